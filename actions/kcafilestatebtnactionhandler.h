@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+namespace zizuredarazar {
+
+class KCAStateRelatedItem;
+struct KCAStateInfo;
+struct KCAStateRelatedItemInfo;
+
+// Decides what a click on the file-state button asks of the host.
+class KCAFileStateBtnActionHandler : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(KCAFileStateBtnActionHandler)
+public:
+    explicit KCAFileStateBtnActionHandler(QObject* parent = nullptr);
+    ~KCAFileStateBtnActionHandler() override;
+
+    void doAction(KCAStateRelatedItem* item, const QJsonObject& params);
+};
+
+} // namespace zizuredarazar

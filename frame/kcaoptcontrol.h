@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+namespace zizuredarazar {
+
+class IKCAActionControl;
+class IKCANotifyReceiverProxy;
+class KCANotifyReceiver;
+class KCAFileStateBtnActionHandler;
+class KCAStateRelatedItem;
+
+// Owns the notification receiver, keeps the host's action control and
+// dispatches button actions.
+class KCAOptControl : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(KCAOptControl)
+public:
+    static KCAOptControl* instance();
+
+    bool init();
+    void uninit();
+    IKCANotifyReceiverProxy* notifyReceiver() const;
+
+    IKCAActionControl* actionControl() const;
+    void setActionControl(IKCAActionControl* control);
+
+    // Only actionType 1 (a click on the file-state button) is handled.
+    void dispatchAction(int actionType, KCAStateRelatedItem* item, const QJsonObject& params);
+
+private:
+    KCAOptControl();
+    ~KCAOptControl() override;
+
+    IKCAActionControl* m_actionControl = nullptr;
+    QPointer<KCANotifyReceiver> m_notifyReceiver;
+    KCAFileStateBtnActionHandler* actionHandler = nullptr;
+};
+
+} // namespace zizuredarazar

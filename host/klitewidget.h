@@ -1,0 +1,13 @@
+#pragma once
+
+#include "hostplatform_global.h"
+
+#include <QWidget>
+
+class HOST_EXPORT KLiteWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KLiteWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~KLiteWidget() override;
+};

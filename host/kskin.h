@@ -1,0 +1,26 @@
+#pragma once
+
+#include "hostplatform_global.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+// The lite skin: icon sub-packages registered by plug-ins, looked up by name.
+class HOST_EXPORT KSkin : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KSkin(QObject* parent);
+    ~KSkin() override;
+
+    bool addSubPackage(const QString& name, const QString& dir, const QString& theme);
+    bool removeSubPackage(const QString& name);
+
+    // Registered package folders, in registration order.
+    QStringList subPackageDirs() const;
+    QStringList subPackageNames() const;
+
+private:
+    QList<QPair<QString, QString>> m_packages;
+};

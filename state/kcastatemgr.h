@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kcastateinfo.h"
+#include "kcastaterelatediteminfo.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace zizuredarazar {
+
+class IKCACloudDataControl;
+class KCAStateRelatedItem;
+class KCAStateRelatedItemMgr;
+
+// The module's single store of document states, one record per state key.
+class KCAStateMgr : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(KCAStateMgr)
+public:
+    static KCAStateMgr* instance();
+
+    bool init();
+    void uninit();
+
+    void setCloudDataControl(IKCACloudDataControl* control);
+    IKCACloudDataControl* cloudDataControl() const;
+
+    bool getStateMgrInfo(const QString& filePath, QJsonObject& report);
+
+    void registerItem(KCAStateRelatedItem* item);
+    void unregisterItem(KCAStateRelatedItem* item);
+    KCAStateInfo stateInfo(KCAStateRelatedItem* item);
+    KCAStateRelatedItemInfo itemInfo(KCAStateRelatedItem* item) const;
+
+private slots:
+    void onUpdateStateMgrInfo(QObject* related, const QString& path, const QJsonObject& itemInfo,
+                              const QJsonObject& state, const QJsonObject& extra = QJsonObject());
+    void onUpdateCloudState(const QString& path, const QJsonObject& cloudState,
+                            const QJsonObject& extra = QJsonObject());
+    void onUpdateModifyInfo(const QString& path, const QJsonObject& cloudState,
+                            const QJsonObject& modifyInfo, const QJsonObject& extra = QJsonObject());
+    void onUpdateLockInfo(const QString& path, const QJsonObject& cloudState,
+                          const QJsonObject& lockInfo, const QJsonObject& extra = QJsonObject());
+    void onRemoveStateMgrInfo(const QString& path);
+
+private:
+    KCAStateMgr();
+    ~KCAStateMgr() override;
+
+    KCAStateInfo& stateRecord(const QString& path);
+    void notifyRelatedItems(const QString& path, const QJsonObject& extra);
+
+    QMap<QString, KCAStateInfo> records;
+    QPointer<KCAStateRelatedItemMgr> relatedItemMgr;
+    IKCACloudDataControl* m_cloudDataControl = nullptr;
+};
+
+} // namespace zizuredarazar

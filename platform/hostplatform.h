@@ -34,16 +34,14 @@ HOST_EXPORT void removeValue(const QString& dottedPath);
 HOST_EXPORT QString dataDir();
 
 // --- Journals ---------------------------------------------------------------
-struct LogLine
-{
+struct LogLine {
     QString tag;
     QString text;
 };
 HOST_EXPORT QList<LogLine> logJournal();
 HOST_EXPORT void clearLogJournal();
 
-struct DcEvent
-{
+struct DcEvent {
     QString name;
     QHash<QString, QString> params;
     unsigned appId = 0;
@@ -60,5 +58,7 @@ HOST_EXPORT void clearDcJournal();
 HOST_EXPORT QStringList callJournal();
 HOST_EXPORT void clearCallJournal();
 HOST_EXPORT void recordCall(const QString& line);
+// How journal lines name an object, for example "0x55d0c3a4e2f0".
+HOST_EXPORT QString addressText(const void* address);
 
 } // namespace hostplatform

@@ -1,0 +1,28 @@
+#pragma once
+
+// Library-internal helpers shared by the stand-in's classes: typed reads of
+// the host profile and the data folder's files. Not exported.
+
+#include "hostplatform.h"
+
+#include <QJsonValue>
+#include <QString>
+
+namespace hostplatform {
+
+// Typed reads at call time; a value of another JSON type counts as absent.
+bool profileBool(const QString& dottedPath, bool defaultValue);
+int profileInt(const QString& dottedPath, int defaultValue);
+double profileDouble(const QString& dottedPath, double defaultValue);
+QString profileString(const QString& dottedPath, const QString& defaultValue);
+
+// A file inside the data folder, its parent folders created.
+QString dataFilePath(const QString& relativePath);
+// Appends one line (a newline is added) under the library's file lock, so
+// lines written from several threads never interleave.
+void appendLine(const QString& filePath, const QByteArray& line);
+
+void appendLogJournal(const QString& tag, const QString& text);
+void appendDcJournal(const DcEvent& event);
+
+} // namespace hostplatform

@@ -1,0 +1,6 @@
+#include "hostprofilenotifier_p.h"
+
+HostProfileNotifier* HostProfileNotifier::instance() {
+    static HostProfileNotifier notifier;
+    return &notifier;
+}

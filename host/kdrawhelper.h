@@ -3,20 +3,24 @@
 #include "hostplatform_global.h"
 
 #include <QIcon>
+#include <QPointer>
 
 class KSkin;
 class QWidget;
 
 // Skin icon look-up of the lite UI library.
-class HOST_EXPORT KDrawHelper
-{
+class HOST_EXPORT KDrawHelper {
 public:
-    // The icon of that base name in the bound skin's sub-packages, or a null icon.
+    // The icon of that base name in the bound skin's sub-packages, newest
+    // registration first, "<dir>/icons/<name>.svg" before ".png"; a null icon
+    // when none has it. Without a bound skin the application's lite skin is used.
     static QIcon loadIcon(const QString& name, const QWidget* widget, int dimension);
 
-    // Binds the helper to a skin for the lifetime of the scope.
-    class HOST_EXPORT UpdateDrawHlpSkinScope
-    {
+    // The skin loadIcon searches now, or null.
+    static KSkin* currentSkin();
+
+    // Binds the helper to a skin for the lifetime of the scope; scopes nest.
+    class HOST_EXPORT UpdateDrawHlpSkinScope {
     public:
         explicit UpdateDrawHlpSkinScope(KSkin* skin);
         ~UpdateDrawHlpSkinScope();
@@ -24,6 +28,7 @@ public:
         UpdateDrawHlpSkinScope& operator=(const UpdateDrawHlpSkinScope&) = delete;
 
     private:
-        KSkin* m_previous;
+        // The previous binding may be destroyed while this scope lives.
+        QPointer<KSkin> m_previous;
     };
 };

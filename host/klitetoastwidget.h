@@ -2,13 +2,17 @@
 
 #include "klitewidgetcontainerwindow.h"
 
+#include <QPointer>
+
 class QLabel;
+class QPropertyAnimation;
 class QTimer;
 class QStyle;
 
-// A transient notice over a window: shows up, stays, then closes itself.
-class HOST_EXPORT KLiteToastWidget : public KLiteWidgetContainerWindow
-{
+// A transient notice over a window: fades in over the show-up duration, stays
+// for the stay duration, then closes itself (and is deleted when the caller set
+// Qt::WA_DeleteOnClose). A stay duration of zero or less keeps it until closed.
+class HOST_EXPORT KLiteToastWidget : public KLiteWidgetContainerWindow {
     Q_OBJECT
 public:
     enum MessageType { Information = 0, Success = 1, Warning = 2, Error = 3 };
@@ -22,7 +26,9 @@ public:
     void setMessageType(MessageType type);
     void setIconType(IconType type);
     void setText(const QString& text);
+    // True: the toast keeps its place on the anchor while the anchor moves or resizes.
     void setFlowAnchorWidget(bool flow);
+    // Shows the toast aligned inside the anchor (the parent when anchor is null).
     void show(QWidget* anchor, Qt::Alignment alignment);
 
     QString text() const;
@@ -30,11 +36,31 @@ public:
     IconType iconType() const;
     int showUpDuration() const;
     int showStayDuration() const;
+    bool flowAnchorWidget() const;
+    // The colour of the panel's border, by message type.
+    QColor accentColor() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    Q_DISABLE_COPY(KLiteToastWidget)
+
+    void updateIcon();
+    void followAnchor(QWidget* anchor);
+    void placeOnAnchor();
+    void startShowUp();
+    void startStay();
+    qreal cornerRadius() const;
+
     QLabel* m_icon = nullptr;
     QLabel* m_label = nullptr;
     QTimer* m_stayTimer = nullptr;
+    QPropertyAnimation* m_fade = nullptr;
+    QPointer<QWidget> m_anchor;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
     MessageType m_messageType = Information;
     IconType m_iconType = NoIcon;
     int m_showUp = 0;

@@ -2,11 +2,14 @@
 
 #include "klitewidget.h"
 
+#include <QPointer>
+
+class QHBoxLayout;
 class QToolButton;
 
-// A frameless container window with an optional close button.
-class HOST_EXPORT KLiteWidgetContainerWindow : public KLiteWidget
-{
+// A frameless container window with an optional close button at its top
+// trailing corner; the close button closes the window.
+class HOST_EXPORT KLiteWidgetContainerWindow : public KLiteWidget {
     Q_OBJECT
 public:
     explicit KLiteWidgetContainerWindow(QWidget* parent = nullptr,
@@ -16,6 +19,14 @@ public:
     void setDefaultCloseBtnVisible(bool visible);
     QToolButton* closeButton() const;
 
+    // Puts w in the window, in place of (and deleting) the previous content.
+    void setContentWidget(QWidget* w);
+    QWidget* contentWidget() const;
+
 private:
+    Q_DISABLE_COPY(KLiteWidgetContainerWindow)
+
+    QHBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_content;
     QToolButton* m_closeButton = nullptr;
 };

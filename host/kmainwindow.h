@@ -5,8 +5,7 @@
 #include <QMainWindow>
 
 // A host document window.
-class HOST_EXPORT KMainWindow : public QMainWindow
-{
+class HOST_EXPORT KMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit KMainWindow(QWidget* parent = nullptr);
@@ -17,5 +16,7 @@ public:
     void setOperable(bool operable);
 
 private:
+    Q_DISABLE_COPY(KMainWindow)
+
     bool m_operable = true;
 };

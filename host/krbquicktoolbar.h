@@ -5,11 +5,11 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class KRbVarientLengthToolButton;
 
 // The document window's quick toolbar: lays its buttons out in a row and
 // negotiates space with them when its width changes.
-class HOST_EXPORT KRbQuickToolbar : public QWidget
-{
+class HOST_EXPORT KRbQuickToolbar : public QWidget {
     Q_OBJECT
 public:
     explicit KRbQuickToolbar(QWidget* parent = nullptr);
@@ -17,8 +17,18 @@ public:
 
     void addButton(QWidget* button);
     int spaceLevel() const;
-    // 0 roomy, 1 tight, 2 crowded, from the width wanted and the width given.
-    static int spaceLevelFor(int wanted, int available);
+
+    // 0 roomy: the buttons' preferred widths fit; 1 tight: only their minimum
+    // widths fit; 2 crowded: not even those fit.
+    static int spaceLevelFor(int preferredWidth, int minimumWidth, int availableWidth);
+
+    // Widths the row of buttons wants, margins and spacing included.
+    int preferredContentWidth() const;
+    int minimumContentWidth() const;
+
+    // The toolbar may be squeezed below its buttons' widths: that is the case
+    // the space levels describe.
+    QSize minimumSizeHint() const override;
 
 signals:
     void spaceLevelChanged(int level);
@@ -28,7 +38,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    Q_DISABLE_COPY(KRbQuickToolbar)
+
+    QList<KRbVarientLengthToolButton*> variableLengthButtons() const;
+    int contentWidth(bool minimum) const;
+    void updateSpaceLevel();
     void negotiateSpace();
+    void shrinkButtons();
+    void expandButtons();
     void relayout();
 
     QHBoxLayout* m_layout = nullptr;

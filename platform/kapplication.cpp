@@ -2,6 +2,7 @@
 
 #include "hostplatform_p.h"
 #include "kappskin.h"
+#include "khoststyle.h"
 #include "kmainwindow.h"
 #include "kvexuserinfo.h"
 #include "recordingbuttonservice_p.h"
@@ -20,7 +21,9 @@ RecordingButtonService* theButtonService() {
 KApplication::KApplication(int& argc, char** argv)
     : KCoreApplication(argc, argv)
     , m_skin(new KAppSkin(this))
-    , m_userInfo(new KVEXUserInfo) {}
+    , m_userInfo(new KVEXUserInfo) {
+    setStyle(new KHostStyle);
+}
 
 KApplication::~KApplication() {
     delete m_userInfo;

@@ -51,7 +51,8 @@ void KAppTranslators::installPluginTranslation(const QString& pluginName,
                                                const QStringList& catalogues, const void* address) {
     hostplatform::recordCall(QStringLiteral("KAppTranslators::installPluginTranslation %1|%2")
                                  .arg(pluginName, catalogues.join(QLatin1Char(','))));
-    KAppTranslators* registry = applicationRegistry();
+    KCoreApplication* app = KCoreApplication::hostInstance();
+    KAppTranslators* registry = app ? app->translator() : nullptr;
     if (!registry)
         return;
     const QString folder =

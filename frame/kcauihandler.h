@@ -11,8 +11,7 @@ class IKCAPanelControl;
 
 // Registers the skin sub-package and translations, builds buttons, holds the
 // host's panel control.
-class KCAUiHandler : public QObject
-{
+class KCAUiHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAUiHandler)
 public:
@@ -28,6 +27,9 @@ public:
 private:
     KCAUiHandler();
     ~KCAUiHandler() override;
+
+    bool addSkinSubPackage();
+    bool installTranslation();
 
     IKCAPanelControl* m_panelControl = nullptr;
     bool registered = false;

@@ -1,0 +1,61 @@
+#include "kcanotifyreceiver.h"
+
+#include "state/kcastatemgr.h"
+
+#include <QMetaObject>
+
+namespace zizuredarazar {
+
+KCANotifyReceiver::KCANotifyReceiver(QObject* parent)
+    : QObject(parent) {}
+
+KCANotifyReceiver::~KCANotifyReceiver() = default;
+
+void KCANotifyReceiver::updateStateMgrInfo(QObject* related, const QString& path,
+                                           const QJsonObject& itemInfo, const QJsonObject& state,
+                                           const QJsonObject& extra) {
+    if (!related || path.isEmpty())
+        return;
+    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
+                              Q_ARG(QObject*, related), Q_ARG(const QString&, path),
+                              Q_ARG(const QJsonObject&, itemInfo), Q_ARG(const QJsonObject&, state),
+                              Q_ARG(const QJsonObject&, extra));
+}
+
+void KCANotifyReceiver::updateCloudState(const QString& path, const QJsonObject& cloudState,
+                                         const QJsonObject& extra) {
+    if (path.isEmpty())
+        return;
+    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateCloudState",
+                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
+                              Q_ARG(const QJsonObject&, extra));
+}
+
+void KCANotifyReceiver::updateModifyInfo(const QString& path, const QJsonObject& cloudState,
+                                         const QJsonObject& modifyInfo, const QJsonObject& extra) {
+    if (path.isEmpty())
+        return;
+    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateModifyInfo",
+                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
+                              Q_ARG(const QJsonObject&, modifyInfo),
+                              Q_ARG(const QJsonObject&, extra));
+}
+
+void KCANotifyReceiver::updateLockInfo(const QString& path, const QJsonObject& cloudState,
+                                       const QJsonObject& lockInfo, const QJsonObject& extra) {
+    if (path.isEmpty())
+        return;
+    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateLockInfo",
+                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
+                              Q_ARG(const QJsonObject&, lockInfo),
+                              Q_ARG(const QJsonObject&, extra));
+}
+
+void KCANotifyReceiver::removeStateMgrInfo(const QString& path) {
+    if (path.isEmpty())
+        return;
+    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onRemoveStateMgrInfo",
+                              Q_ARG(const QString&, path));
+}
+
+} // namespace zizuredarazar

@@ -1,0 +1,160 @@
+#include "kcastatemgr.h"
+
+#include "kcastatejson.h"
+#include "kcastaterelateditem.h"
+#include "kcastaterelateditemmgr.h"
+
+#include "frame/logging.h"
+
+namespace zizuredarazar {
+
+namespace {
+
+void logUpdate(const char* slot, const QString& path) {
+    logLine(QStringLiteral("zizuredarazar::KCAStateMgr::") + QLatin1String(slot),
+            QStringLiteral("filePath=%1").arg(path));
+}
+
+} // namespace
+
+KCAStateMgr::KCAStateMgr() = default;
+
+KCAStateMgr::~KCAStateMgr() = default;
+
+KCAStateMgr* KCAStateMgr::instance() {
+    static KCAStateMgr theInstance;
+    return &theInstance;
+}
+
+bool KCAStateMgr::init() {
+    if (!relatedItemMgr)
+        relatedItemMgr = new KCAStateRelatedItemMgr(this);
+    return true;
+}
+
+void KCAStateMgr::uninit() {}
+
+void KCAStateMgr::setCloudDataControl(IKCACloudDataControl* control) {
+    m_cloudDataControl = control;
+}
+
+IKCACloudDataControl* KCAStateMgr::cloudDataControl() const {
+    return m_cloudDataControl;
+}
+
+bool KCAStateMgr::getStateMgrInfo(const QString& filePath, QJsonObject& report) {
+    if (filePath.isEmpty())
+        return false;
+    const KCAStateInfo state = stateRecord(filePath);
+    writeStateReport(state, report);
+    return true;
+}
+
+void KCAStateMgr::registerItem(KCAStateRelatedItem* item) {
+    if (item && relatedItemMgr)
+        relatedItemMgr->addItem(item);
+}
+
+void KCAStateMgr::unregisterItem(KCAStateRelatedItem* item) {
+    if (item && relatedItemMgr)
+        relatedItemMgr->removeItem(item);
+}
+
+KCAStateInfo KCAStateMgr::stateInfo(KCAStateRelatedItem* item) {
+    if (!item || !relatedItemMgr)
+        return KCAStateInfo();
+    const QString filePath = relatedItemMgr->itemInfo(item).filePath;
+    if (filePath.isEmpty())
+        return KCAStateInfo();
+    return stateRecord(filePath);
+}
+
+KCAStateRelatedItemInfo KCAStateMgr::itemInfo(KCAStateRelatedItem* item) const {
+    if (!item || !relatedItemMgr)
+        return KCAStateRelatedItemInfo();
+    return relatedItemMgr->itemInfo(item);
+}
+
+void KCAStateMgr::onUpdateStateMgrInfo(QObject* related, const QString& path,
+                                       const QJsonObject& itemInfo, const QJsonObject& state,
+                                       const QJsonObject& extra) {
+    if (!related || path.isEmpty())
+        return;
+    bool changed = false;
+    if (!itemInfo.isEmpty() && relatedItemMgr)
+        changed = relatedItemMgr->updateItemInfo(related, itemInfo);
+    if (!state.isEmpty()) {
+        KCAStateInfo& record = stateRecord(path);
+        const QJsonValue cloudState = state.value(QLatin1String("cloudState"));
+        if (cloudState.isObject())
+            changed |= parseCloudState(cloudState.toObject(), record.cloudState);
+        const QJsonValue modifyInfo = state.value(QLatin1String("modifyInfo"));
+        if (modifyInfo.isObject())
+            changed |= parseModifyInfo(modifyInfo.toObject(), record.modifyInfo);
+        const QJsonValue lockInfo = state.value(QLatin1String("lockInfo"));
+        if (lockInfo.isObject())
+            changed |= parseLockInfo(lockInfo.toObject(), record.lockInfo);
+    }
+    if (!changed)
+        return;
+    logUpdate("onUpdateStateMgrInfo", path);
+    notifyRelatedItems(path, extra);
+}
+
+void KCAStateMgr::onUpdateCloudState(const QString& path, const QJsonObject& cloudState,
+                                     const QJsonObject& extra) {
+    if (path.isEmpty() || cloudState.isEmpty())
+        return;
+    if (!parseCloudState(cloudState, stateRecord(path).cloudState))
+        return;
+    logUpdate("onUpdateCloudState", path);
+    notifyRelatedItems(path, extra);
+}
+
+void KCAStateMgr::onUpdateModifyInfo(const QString& path, const QJsonObject& cloudState,
+                                     const QJsonObject& modifyInfo, const QJsonObject& extra) {
+    if (path.isEmpty() || modifyInfo.isEmpty())
+        return;
+    KCAStateInfo& record = stateRecord(path);
+    const bool cloudChanged = parseCloudState(cloudState, record.cloudState);
+    const bool modifyChanged = parseModifyInfo(modifyInfo, record.modifyInfo);
+    if (!cloudChanged && !modifyChanged)
+        return;
+    logUpdate("onUpdateModifyInfo", path);
+    notifyRelatedItems(path, extra);
+}
+
+// Unlike the other updates, a lock update notifies whether or not the merges
+// changed the record.
+void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloudState,
+                                   const QJsonObject& lockInfo, const QJsonObject& extra) {
+    if (path.isEmpty() || lockInfo.isEmpty())
+        return;
+    KCAStateInfo& record = stateRecord(path);
+    parseCloudState(cloudState, record.cloudState);
+    parseLockInfo(lockInfo, record.lockInfo);
+    logUpdate("onUpdateLockInfo", path);
+    notifyRelatedItems(path, extra);
+}
+
+void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
+    if (!path.isEmpty())
+        records.remove(stateKey(path));
+}
+
+KCAStateInfo& KCAStateMgr::stateRecord(const QString& path) {
+    const QString key = stateKey(path);
+    auto it = records.find(key);
+    if (it == records.end())
+        it = records.insert(key, KCAStateInfo());
+    return it.value();
+}
+
+void KCAStateMgr::notifyRelatedItems(const QString& path, const QJsonObject& extra) {
+    if (!relatedItemMgr)
+        return;
+    const KCAStateInfo snapshot = stateRecord(path);
+    relatedItemMgr->notifyItems(path, snapshot, extra);
+}
+
+} // namespace zizuredarazar

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/kliteuidelayinit.h"
+#include "host/klitewidget.h"
+
+#include <QPixmap>
+#include <QTimer>
+
+namespace zizuredarazar {
+
+// The transfer overlay of the 2024 style: a symbol that turns once a second.
+class KCADynamicOptimizedWidget : public KLiteUiDelayInit<KLiteWidget> {
+    Q_OBJECT
+    Q_DISABLE_COPY(KCADynamicOptimizedWidget)
+public:
+    explicit KCADynamicOptimizedWidget(QWidget* parent);
+    ~KCADynamicOptimizedWidget() override;
+
+    void placeFor(bool textHidden);
+    void setRotating(bool on);
+
+    // As for the arrow overlay: the button's look under the overlay.
+    void setBackdrop(const QPixmap& look);
+
+protected:
+    void delayInit() override;
+    void paintEvent(QPaintEvent* e) override;
+
+private slots:
+    void rotateItem();
+
+private:
+    friend struct ButtonTestProbe;
+
+    void moveToRotatingPosition();
+
+    bool placedFor = true;
+    double angle = 0.0;
+    QTimer timer;
+    QPixmap pixmap;
+    QPixmap backdrop;
+};
+
+} // namespace zizuredarazar

@@ -1,0 +1,124 @@
+#include "kcadynamicwidget.h"
+
+#include "frame/featureswitches.h"
+#include "host/kdrawhelper.h"
+#include "host/klitestyle.h"
+#include "host/kvexstyle.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace zizuredarazar {
+
+namespace {
+
+constexpr int StepPeriodMs = 67;
+constexpr int PausePeriodMs = 200;
+constexpr int TopOffset = -11;
+constexpr int BottomOffset = 1;
+
+QSize arrowWidgetSize() {
+    return KVEXStyle::dpiScaledSize(QSize(7, 8));
+}
+
+QSize arrowPixmapSize() {
+    return KVEXStyle::dpiScaledSize(QSize(7, 19));
+}
+
+QPoint arrowWidgetPosition() {
+    return KLiteStyle::dpiScaledPoint(isSyncAssistEnabled() ? QPoint(9, 9) : QPoint(9, 11));
+}
+
+} // namespace
+
+KCADynamicWidget::KCADynamicWidget(QWidget* parent)
+    : KLiteUiDelayInit<QWidget>(parent, Qt::WindowFlags()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+KCADynamicWidget::~KCADynamicWidget() = default;
+
+void KCADynamicWidget::delayInit() {
+    resize(arrowWidgetSize());
+    if (placedFor) {
+        placedFor = false;
+        moveToArrowPosition();
+    }
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &KCADynamicWidget::onUpdateArrowOffest);
+}
+
+void KCADynamicWidget::placeFor(bool textHidden) {
+    if (placedFor == textHidden)
+        return;
+    placedFor = textHidden;
+    moveToArrowPosition();
+}
+
+void KCADynamicWidget::moveToArrowPosition() {
+    move(arrowWidgetPosition());
+}
+
+void KCADynamicWidget::setUpward(bool up) {
+    upward = up;
+}
+
+void KCADynamicWidget::loadArrowPixmap() {
+    const QString name = upward ? QStringLiteral("cloud_sync_kca_arrow_upload")
+                                : QStringLiteral("cloud_sync_kca_arrow_download");
+    arrowPixmap =
+        KDrawHelper::loadIcon(name, this, -1).pixmap(arrowPixmapSize(), QIcon::Normal, QIcon::Off);
+}
+
+void KCADynamicWidget::setAnimating(bool on) {
+    if (!timer)
+        return;
+    if (timer->isActive())
+        timer->stop();
+    if (on)
+        timer->start(StepPeriodMs);
+}
+
+void KCADynamicWidget::setBackdrop(const QPixmap& look) {
+    if (look.toImage() == backdrop.toImage())
+        return;
+    backdrop = look;
+    update();
+}
+
+void KCADynamicWidget::onUpdateArrowOffest() {
+    if (paused) {
+        paused = false;
+        if (timer)
+            timer->start(StepPeriodMs);
+        return;
+    }
+    if (upward) {
+        if (offset == TopOffset) {
+            offset = BottomOffset;
+            paused = true;
+        } else {
+            --offset;
+        }
+    } else {
+        if (offset == BottomOffset) {
+            paused = true;
+            offset = TopOffset;
+        } else {
+            ++offset;
+        }
+    }
+    if (paused && timer)
+        timer->start(PausePeriodMs);
+    update();
+}
+
+void KCADynamicWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!backdrop.isNull())
+        painter.drawPixmap(0, 0, backdrop);
+    painter.drawPixmap(QPointF(0, int(KVEXStyle::dpiScaled(offset))), arrowPixmap);
+}
+
+} // namespace zizuredarazar

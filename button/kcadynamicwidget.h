@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host/kliteuidelayinit.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QTimer;
+
+namespace zizuredarazar {
+
+// The classic transfer overlay: an arrow that slides up (upload) or down
+// (download) through a narrow slot over the button's icon.
+class KCADynamicWidget : public KLiteUiDelayInit<QWidget> {
+    Q_OBJECT
+    Q_DISABLE_COPY(KCADynamicWidget)
+public:
+    explicit KCADynamicWidget(QWidget* parent);
+    ~KCADynamicWidget() override;
+
+    void placeFor(bool textHidden);
+    void setUpward(bool upward);
+    void loadArrowPixmap();
+    void setAnimating(bool on);
+
+    // The button's look under the overlay. The overlay paints it itself, so
+    // that a tick repaints the overlay alone and never the button beneath.
+    void setBackdrop(const QPixmap& look);
+
+protected:
+    void delayInit() override;
+    void paintEvent(QPaintEvent* e) override;
+
+protected slots:
+    void onUpdateArrowOffest();
+
+private:
+    friend struct ButtonTestProbe;
+
+    void moveToArrowPosition();
+
+    bool paused = false;
+    bool upward = false;
+    bool placedFor = true;
+    int offset = 0;
+    QTimer* timer = nullptr;
+    QPixmap arrowPixmap;
+    QPixmap backdrop;
+};
+
+} // namespace zizuredarazar

@@ -1,0 +1,788 @@
+#include "kcafilestatebutton.h"
+
+#include "button/kcadynamicoptimizedwidget.h"
+#include "button/kcadynamicwidget.h"
+#include "button/kcastartupgrace.h"
+#include "frame/featureswitches.h"
+#include "frame/kcaoptcontrol.h"
+#include "frame/kcauihandler.h"
+#include "frame/logging.h"
+#include "frame/settings.h"
+#include "host/ikapplication.h"
+#include "host/ikbuttonservice.h"
+#include "host/ikcabuttonview.h"
+#include "host/ikcapanelcontrol.h"
+#include "host/ikcastateobserver.h"
+#include "host/kappskin.h"
+#include "host/kdcinfoc.h"
+#include "host/kdrawhelper.h"
+#include "host/kgeometrychangeevent.h"
+#include "host/klitestyle.h"
+#include "host/klitetoastwidget.h"
+#include "host/kmainwindow.h"
+#include "host/krbquicktoolbar.h"
+#include "host/krti18n.h"
+#include "host/kstyleoptiontoolbutton.h"
+#include "host/kvexstyle.h"
+#include "host/kxapplication.h"
+#include "host/nuolite.h"
+#include "host/windowshowstate.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLayout>
+#include <QPainter>
+#include <QStyle>
+
+#include <initializer_list>
+
+namespace zizuredarazar {
+
+namespace {
+
+// Host events the button reacts to besides Qt's own.
+constexpr QEvent::Type HostEnableStateEvent = QEvent::Type(0x8002);
+constexpr QEvent::Type HostSwallowedEventA = QEvent::Type(0x8004);
+constexpr QEvent::Type HostSwallowedEventB = QEvent::Type(0x8005);
+constexpr QEvent::Type HostLayoutEvent = QEvent::Type(0x801D);
+
+constexpr int RelayoutSpaceLevel = 2;
+
+bool isOneOf(int value, std::initializer_list<int> values) {
+    for (int v : values) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+int scaled(double logicalPixels) {
+    return int(KVEXStyle::dpiScaled(logicalPixels));
+}
+
+// The change leaves the cloud connection: into a connection error, or into
+// lost assistance, from a state that was not already a connection problem.
+bool connectionLost(const KCACloudState& old, const KCACloudState& now) {
+    const std::initializer_list<int> connectionStates = {1, 2, 19, 20, 21};
+    return isOneOf(old.majorState, connectionStates) != isOneOf(now.majorState, connectionStates) &&
+           !isOneOf(old.majorState, {1, 2, 21}) && old.assistState != 3 &&
+           (now.majorState == 1 || now.majorState == 2 || now.assistState == 3);
+}
+
+// The change starts to show an error.
+bool errorShown(const KCACloudState& old, const KCACloudState& now) {
+    return old.assistState != 3 && !isOneOf(old.majorState, {1, 2, 19, 20}) &&
+           (now.assistState == 3 || isOneOf(now.majorState, {1, 2, 19, 20}));
+}
+
+QString errorKind(const KCACloudState& s) {
+    if (s.assistState == 3)
+        return QStringLiteral("connection_failed");
+    switch (s.majorState) {
+    case 1:
+        return s.minorState == 101 ? QStringLiteral("network_exception")
+                                   : QStringLiteral("connection_failed");
+    case 2:
+        return isOneOf(s.minorState, {201, 202}) ? QStringLiteral("access_failed")
+                                                 : QStringLiteral("connection_failed");
+    case 19:
+    case 20:
+        return QStringLiteral("update_failed");
+    default:
+        return QString();
+    }
+}
+
+IKCAPanelControl* panelControl() {
+    return KCAUiHandler::instance()->panelControl();
+}
+
+} // namespace
+
+KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
+    : KCAButtonBase(parent, buttonType) {
+    connectStateObserver();
+    tellButtonService(true);
+}
+
+KCAFileStateButton::~KCAFileStateButton() {
+    if (IKCAPanelControl* panel = panelControl())
+        panel->releaseButton(QPointer<QWidget>(this));
+    tellButtonService(false);
+}
+
+void KCAFileStateButton::connectStateObserver() {
+    IKCAPanelControl* panel = panelControl();
+    if (!panel)
+        return;
+    IKCAStateObserver* observer = panel->createStateObserver(1, QPointer<QWidget>(this));
+    if (!observer)
+        return;
+    // Made after the base's own connection, so the button has handled each
+    // change before the host's observer hears of it.
+    connect(
+        stateRelatedItem(), &KCAStateRelatedItem::sigStateChanged, stateRelatedItem(),
+        [observer](const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
+                   const QJsonObject& extra) { observer->stateChanged(state, item, extra); },
+        Qt::DirectConnection);
+}
+
+void KCAFileStateButton::tellButtonService(bool created) {
+    KApplication* app = KApplication::hostInstance();
+    IKButtonService* service = app ? app->buttonService() : nullptr;
+    if (!service)
+        return;
+    if (created)
+        service->buttonCreated(this, true);
+    else
+        service->buttonDestroyed(this);
+}
+
+void KCAFileStateButton::delayInit() {
+    setButtonStyle(fileStateBtnDisplayType() != 0 ? 3 : 1);
+    setIconSize(KVEXStyle::dpiScaledSize(QSize(16, 16)));
+    if (isSupportShareAndCooperationV2())
+        applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
+    else
+        applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
+    restartStartupTimer();
+    connect(this, &KToolButton::LButtonClicked, this, &KCAFileStateButton::onBtnClicked);
+}
+
+void KCAFileStateButton::updateData(const QJsonObject&) {}
+
+// ---------------------------------------------------------------------------
+// State changes and the display
+
+void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
+                                            const KCAStateRelatedItemInfo& item,
+                                            const QJsonObject&) {
+    if (item.filePath.isEmpty())
+        return;
+    const KCACloudState& now = state.cloudState;
+    const bool same = filePath == item.filePath;
+    if (same) {
+        // While the cloud is being asked, the button keeps showing (and a click
+        // reports) the state from before the question.
+        if (now.majorState == 4) {
+            hasStateBeforeChecking = true;
+            return;
+        }
+        if (now.assistState == 0 && now.majorState != 0) {
+            hasStateBeforeChecking = false;
+            stateBeforeChecking = now;
+            return;
+        }
+    }
+
+    const KCACloudState old = stateBeforeChecking;
+    filePath = item.filePath;
+    hasStateBeforeChecking = false;
+    stateBeforeChecking = now;
+
+    const DisplayInfo info = makeDisplayInfo(state, item);
+    if (info.type == DisplayType::None)
+        return;
+
+    logLine(
+        QStringLiteral("zizuredarazar::KCAFileStateButton::handleStateChanged"),
+        QStringLiteral("filePath=%1, displayInfo=%2|%3 assistState=%4 majorState=%5 minorState=%6")
+            .arg(filePath, QString::number(info.type), info.text, QString::number(old.assistState),
+                 QString::number(old.majorState), QString::number(old.minorState)));
+
+    const bool textChanged = info.text != text();
+    applyDisplayInfo(info);
+
+    QPointer<KCAFileStateButton> self(this);
+    if (same && textChanged && connectionLost(old, now)) {
+        showConnectionToast();
+        if (!self)
+            return;
+    }
+    updateAnimation(info.type);
+    const bool transferring =
+        info.type == DisplayType::Uploading || info.type == DisplayType::Downloading;
+    const bool changed = applyLength(transferring);
+    if (!self)
+        return;
+    if (!changed) {
+        adjustSize();
+        update();
+    }
+    if (same && textChanged && errorShown(old, now))
+        reportErrorShown(state, info);
+}
+
+DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
+                                                const KCAStateRelatedItemInfo& item) {
+    compactByState = false;
+    const int A = state.cloudState.assistState;
+    const int M = state.cloudState.majorState;
+    const int m = state.cloudState.minorState;
+    const int L = state.lockInfo.lockType;
+    const bool syncAssist = isSyncAssistEnabled();
+
+    // A compact state shows its icon only, and only with sync assist.
+    auto show = [this, syncAssist](int type, const QString& text, bool compact) {
+        compactByState = compact && syncAssist;
+        return DisplayInfo{type, text};
+    };
+    auto queryRule = [&]() {
+        if (isSupportShareAndCooperationV2() && item.fileId.isEmpty())
+            return show(DisplayType::NotUploaded, tr("Not Upload"), true);
+        return show(DisplayType::Querying, tr("Is Querying"), true);
+    };
+    const bool lockable = isOneOf(M, {3, 5, 6});
+
+    if (state.modifyInfo.isNew)
+        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
+    if (!item.historyId.isEmpty())
+        return show(DisplayType::HistoryVersion, tr("History Version"), false);
+    if (lockable && L == 2)
+        return syncAssist ? show(DisplayType::Locked, tr("Is Locked"), false)
+                          : show(DisplayType::Collaborating, tr("Is Collaborating"), false);
+    if (lockable && isOneOf(L, {1, 3, 4}))
+        return show(DisplayType::Locked, tr("Is Locked"), false);
+    if (M == 21)
+        return show(DisplayType::Offline, tr("Document Offline"), false);
+    if (A == 3)
+        return show(DisplayType::Error, tr("Connection failure"), false);
+    if (A == 0 || A == 1)
+        return queryRule();
+    if (M == 6 && m == 600 && !state.modifyInfo.isDirty)
+        return show(DisplayType::SpaceFull, tr("cloudspace full"), false);
+
+    switch (M) {
+    case 1:
+        return show(DisplayType::Error,
+                    m == 101 ? tr("NetworK Exception") : tr("Connection failure"), false);
+    case 2:
+        if (m == 200)
+            return show(DisplayType::Error, tr("Connection failure"), false);
+        if (m == 201 || m == 202)
+            return show(DisplayType::Error, tr("Access Failed"), false);
+        return show(DisplayType::Error, QString(), false);
+    case 3:
+        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
+    case 4:
+        return queryRule();
+    case 5:
+        if (m == 500)
+            return show(DisplayType::NeedsUpdate, tr("To Upload"), false);
+        return show(DisplayType::Querying, tr("Connecting"), true);
+    case 6:
+        if (state.modifyInfo.isDirty)
+            return show(DisplayType::NeedsUpdate, tr("Is Modified"), false);
+        return show(DisplayType::Synced, updateTimeText(item.newCloudVersionTime), true);
+    case 7:
+        return show(DisplayType::NeedsUpdate, tr("Has New Version"), false);
+    case 10:
+        return show(DisplayType::Conflict, tr("Is In Conflict"), false);
+    case 13:
+    case 15:
+    case 17:
+        return show(DisplayType::Uploading, tr("Updating"), false);
+    case 14:
+    case 16:
+    case 18:
+        return show(DisplayType::Downloading, tr("Updating"), false);
+    case 19:
+    case 20:
+        return show(DisplayType::Error, tr("Update Failed"), false);
+    default:
+        return show(DisplayType::None, QString(), false);
+    }
+}
+
+QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
+    const QString& t = newCloudVersionTime;
+    // 4294967295 is what an invalid date-time gives as seconds since the epoch.
+    if (t == QString::number(4294967295u) || t == QLatin1String("0") || t.isEmpty())
+        return tr("Updated");
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
+    const qint64 d = when.daysTo(QDateTime::currentDateTime());
+    if (d < 1)
+        return tr("%1 Update").arg(when.toString(QStringLiteral("hh:mm")));
+    if (d < 30)
+        return tr("%1 Update").arg(when.toString(QStringLiteral("MM-dd")));
+    if (d < 365)
+        return tr("%1 Update").arg(tr("%1 months ago ").arg(d / 30));
+    return tr("%1 Update").arg(tr("%1 years ago ").arg(d / 365));
+}
+
+QString KCAFileStateButton::iconPathForType(int type) {
+    const QString folder = QStringLiteral(":icons_svg/16x16/");
+    QString name;
+    switch (type) {
+    case DisplayType::Querying:
+        name = QStringLiteral("cloud_sync_kca_query");
+        break;
+    case DisplayType::Conflict:
+        name = QStringLiteral("cloud_sync_kca_conflict");
+        break;
+    case DisplayType::Error:
+        name = QStringLiteral("cloud_sync_kca_error");
+        break;
+    case DisplayType::Synced:
+        name = QStringLiteral("cloud_sync_kca_ready");
+        break;
+    case DisplayType::Uploading:
+    case DisplayType::Downloading:
+        name = QStringLiteral("cloud_sync_kca_base");
+        break;
+    case DisplayType::NeedsUpdate:
+        if (isCloudStyle2024())
+            return folder + QStringLiteral("cloud_sync_kca_update_2024.svg");
+        name = QStringLiteral("cloud_sync_kca_update");
+        break;
+    case DisplayType::HistoryVersion:
+        name = QStringLiteral("cloud_sync_kca_history");
+        break;
+    case DisplayType::Collaborating:
+        name = QStringLiteral("cloud_sync_kca_collab");
+        break;
+    case DisplayType::Locked:
+        name = QStringLiteral("cloud_sync_kca_lock");
+        break;
+    case DisplayType::Offline:
+        name = QStringLiteral("cloud_sync_kca_offline");
+        break;
+    case DisplayType::SpaceFull:
+        name = QStringLiteral("cloud_sync_kca_update_overspacefullmac");
+        break;
+    case DisplayType::NotUploaded:
+    default:
+        if (isCloudStyle2024())
+            return folder + QStringLiteral("cloud_sync_kca_not_uploaded.svg");
+        name = QStringLiteral("cloud_sync_kca_local");
+        break;
+    }
+    QString path = folder + name + QStringLiteral(".svg");
+    if (isSyncAssistEnabled())
+        path.replace(QStringLiteral(".svg"), QStringLiteral("_2023.svg"), Qt::CaseSensitive);
+    return path;
+}
+
+void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
+    setText(info.text);
+    const QString path = iconPathForType(info.type);
+    if (path.isEmpty())
+        return;
+    KApplication* app = KApplication::hostInstance();
+    KAppSkin* appSkin = app ? app->skin() : nullptr;
+    QIcon skinIcon;
+    {
+        KDrawHelper::UpdateDrawHlpSkinScope scope(appSkin ? appSkin->liteSkin() : nullptr);
+        skinIcon = KDrawHelper::loadIcon(QFileInfo(path).baseName(), this, -1);
+    }
+    if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty())
+        fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
+    else
+        setIcon(skinIcon);
+}
+
+QPixmap KCAFileStateButton::renderSvgPixmap(const QString& path, const QSize& size) {
+    // An icon file with the .svg suffix is read by the SVG icon engine.
+    QIcon icon;
+    icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
+    return icon.pixmap(size, QIcon::Normal, QIcon::Off);
+}
+
+// ---------------------------------------------------------------------------
+// Sizing in the quick toolbar
+
+void KCAFileStateButton::bindQuickToolBar(quintptr) {
+    KRbQuickToolbar* toolbar = nullptr;
+    for (QObject* o = parentWidget(); o && o->isWidgetType(); o = o->parent()) {
+        if (auto* candidate = qobject_cast<KRbQuickToolbar*>(o))
+            toolbar = candidate;
+    }
+    QPointer<KCAFileStateButton> self(this);
+    if (toolbar) {
+        QPointer<KRbQuickToolbar> guardedToolbar(toolbar);
+        spaceLevel = 0;
+        applyLength(false);
+        if (!self)
+            return;
+        notifyDisplayStateChanged();
+        if (!self)
+            return;
+        if (guardedToolbar) {
+            connect(toolbar, SIGNAL(spaceLevelChanged(int)), this,
+                    SLOT(onQuickToolbarSpaceLevelChanged(int)), Qt::AutoConnection);
+            connect(this, SIGNAL(quickToolBarRefreshRequested()), toolbar,
+                    SIGNAL(contentRefreshed()), Qt::AutoConnection);
+        }
+    }
+    KApplication* app = KApplication::hostInstance();
+    if (!app)
+        return;
+    if (KMainWindow* mainWindow = app->findMainWindow(parentWidget()))
+        mainWindow->installEventFilter(this);
+}
+
+bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
+    if (fileStateBtnDisplayType() == 0) {
+        setMaximumSize(KVEXStyle::dpiScaledSize(QSize(24, 24)));
+        return false;
+    }
+    const int current = maximumWidth();
+    if (isSyncAssistEnabled())
+        textHidden = minimumRequested || compactByState;
+    int w = 0;
+    if (textHidden) {
+        setButtonStyle(1);
+        w = scaled(24);
+    } else {
+        setButtonStyle(3);
+        w = fixedAnimatingWidth && !krt::i18n::internationalUi(true) ? scaled(64)
+                                                                     : preferredTextWidth();
+    }
+    if (w == current)
+        return false;
+    setMaximumSize(w, scaled(24));
+    updateGeometry();
+    update();
+    QPointer<KCAFileStateButton> self(this);
+    emit textHiddenStateChanged(textHidden);
+    if (self)
+        notifyDisplayStateChanged();
+    return true;
+}
+
+int KCAFileStateButton::preferredTextWidth() const {
+    const QString shown = text();
+    if (shown.isEmpty())
+        return scaled(120);
+    const int advance = QFontMetrics(font()).horizontalAdvance(shown);
+    return qMin(int(scaled(24) + KVEXStyle::dpiScaled(4) + advance), scaled(120));
+}
+
+void KCAFileStateButton::notifyDisplayStateChanged() {
+    IKCAPanelControl* panel = panelControl();
+    if (!panel)
+        return;
+    if (IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this)))
+        view->notify(QStringLiteral("displayStateChanged"), QJsonObject());
+}
+
+QSize KCAFileStateButton::sizeHint() const {
+    return KVEXStyle::dpiScaledSize(QSize(120, 24));
+}
+
+QSize KCAFileStateButton::minimumSizeHint() const {
+    return KVEXStyle::dpiScaledSize(QSize(24, 24));
+}
+
+void KCAFileStateButton::relayoutParent() {
+    // The quick toolbar lays itself out; any other parent is asked to.
+    QWidget* parent = parentWidget();
+    if (!parent || qobject_cast<KRbQuickToolbar*>(parent) || !parent->layout())
+        return;
+    parent->layout()->invalidate();
+    parent->layout()->activate();
+}
+
+bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
+    if (lengthShrunk || delta < 1)
+        return false;
+    lengthShrunk = true;
+    // The width follows textHidden alone: the request is acknowledged and the
+    // parent re-laid out, but the button does not narrow for it.
+    QPointer<KCAFileStateButton> self(this);
+    applyLength(false);
+    if (self)
+        relayoutParent();
+    if (outFlag)
+        *outFlag = true;
+    return true;
+}
+
+bool KCAFileStateButton::_tryExpandingLength(int delta, bool* outFlag) {
+    if (!lengthShrunk || delta < 1)
+        return false;
+    const int need = preferredTextWidth() - width();
+    bool result = false;
+    if (need > 0 && need <= delta) {
+        lengthShrunk = false;
+        QPointer<KCAFileStateButton> self(this);
+        applyLength(false);
+        if (self)
+            relayoutParent();
+        result = true;
+    }
+    if (outFlag)
+        *outFlag = need > 0;
+    return result;
+}
+
+void KCAFileStateButton::onQuickToolbarSpaceLevelChanged(int level) {
+    spaceLevel = level;
+    QPointer<KCAFileStateButton> self(this);
+    applyLength(false);
+    if (self)
+        notifyDisplayStateChanged();
+}
+
+void KCAFileStateButton::onRequestAdjustToSizeHint() {
+    if (isSyncAssistEnabled())
+        minimumRequested = false;
+    else
+        textHidden = false;
+    applyLength(false);
+}
+
+void KCAFileStateButton::onRequestAdjustToMinimumSizeHint() {
+    if (isSyncAssistEnabled())
+        minimumRequested = true;
+    else
+        textHidden = true;
+    applyLength(false);
+}
+
+// ---------------------------------------------------------------------------
+// Painting and the transfer overlays
+
+KStyleOptionToolButton KCAFileStateButton::paintOption() {
+    KStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.flatLook = 1;
+    option.hostFlags &=
+        ~uint(KStyleOptionToolButton::DrawArrowHint | KStyleOptionToolButton::DrawMenuHint);
+    option.rect = rect();
+    option.icon = icon().isNull() ? QIcon(fallbackPixmap) : icon();
+    option.text = text();
+    option.iconSize = KVEXStyle::dpiScaledSize(QSize(16, 16));
+    if (IKCAPanelControl* panel = panelControl()) {
+        if (panel->isPanelShown(1, filePath) || panel->isPanelShown(3, filePath))
+            option.state |= QStyle::State_On;
+    }
+    return option;
+}
+
+void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolButton& option) {
+    style()->drawComplexControl(QStyle::ComplexControl(KCC_HostToolButton), &option, painter, this);
+}
+
+void KCAFileStateButton::paintEvent(QPaintEvent*) {
+    QPointer<KCAFileStateButton> self(this);
+    const KStyleOptionToolButton option = paintOption();
+    if (!self)
+        return;
+    {
+        QPainter painter(this);
+        drawButton(&painter, option);
+    }
+    refreshOverlayBackdrops(option);
+}
+
+void KCAFileStateButton::refreshOverlayBackdrops(const KStyleOptionToolButton& option) {
+    if (arrowWidget && arrowWidget->isVisible())
+        arrowWidget->setBackdrop(backdropFor(arrowWidget, option));
+    if (rotateWidget && rotateWidget->isVisible())
+        rotateWidget->setBackdrop(backdropFor(rotateWidget, option));
+}
+
+QPixmap KCAFileStateButton::backdropFor(const QWidget* overlay,
+                                        const KStyleOptionToolButton& option) {
+    const qreal ratio = devicePixelRatioF();
+    QPixmap look(overlay->size() * ratio);
+    look.setDevicePixelRatio(ratio);
+    const QWidget* beneath = parentWidget() ? parentWidget() : this;
+    look.fill(beneath->palette().color(beneath->backgroundRole()));
+    QPainter painter(&look);
+    painter.translate(-overlay->pos());
+    drawButton(&painter, option);
+    return look;
+}
+
+void KCAFileStateButton::updateAnimation(int type) {
+    const bool animating = type == DisplayType::Uploading || type == DisplayType::Downloading;
+    if (isCloudStyle2024()) {
+        if (animating) {
+            if (!rotateWidget)
+                rotateWidget = new KCADynamicOptimizedWidget(this);
+            rotateWidget->placeFor(textHidden);
+            rotateWidget->setVisible(true);
+            rotateWidget->setRotating(true);
+        } else if (rotateWidget) {
+            rotateWidget->setVisible(false);
+            rotateWidget->setRotating(false);
+        }
+    } else {
+        if (animating) {
+            if (!arrowWidget)
+                arrowWidget = new KCADynamicWidget(this);
+            arrowWidget->placeFor(textHidden);
+            arrowWidget->setUpward(type == DisplayType::Uploading);
+            arrowWidget->loadArrowPixmap();
+            arrowWidget->setVisible(true);
+            arrowWidget->setAnimating(true);
+        } else if (arrowWidget) {
+            arrowWidget->setVisible(false);
+            arrowWidget->setAnimating(false);
+        }
+    }
+    // The overlay paints the button's look beneath it; one repaint of the
+    // button at the start of a transfer hands it over.
+    if (animating)
+        update();
+}
+
+// ---------------------------------------------------------------------------
+// Prompts and telemetry
+
+bool KCAFileStateButton::showConnectionToast() {
+    if (startupGraceRunning())
+        return false;
+    QPointer<KCAFileStateButton> self(this);
+    nuolite::iNuoliteCommon* common = nuolite::getNuoliteCommonInst();
+    if (common && common->isPromptSuppressed(0, 0))
+        return false;
+    if (!self)
+        return false;
+    KApplication* app = KApplication::hostInstance();
+    KMainWindow* found = app ? app->findMainWindow(parentWidget()) : nullptr;
+    if (!found)
+        return false;
+    QPointer<KMainWindow> mainWindow(found);
+    const bool operable = found->isOperable();
+    if (!self || !mainWindow || !operable)
+        return false;
+
+    QPointer<KLiteToastWidget> toast = new KLiteToastWidget(mainWindow, Qt::Tool, nullptr);
+    toast->setAttribute(Qt::WA_DeleteOnClose);
+    toast->setShowUpDuration(100);
+    toast->setShowStayDuration(3000);
+    toast->setMessageType(KLiteToastWidget::MessageType(3));
+    toast->setIconType(KLiteToastWidget::IconType(2));
+    toast->setText(tr("Unable to connect to the server, please check the network first."));
+    toast->setDefaultCloseBtnVisible(true);
+    toast->setFlowAnchorWidget(false);
+    toast->show(mainWindow, Qt::AlignHCenter | Qt::AlignTop);
+    if (!toast || !mainWindow)
+        return true;
+    const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
+                           int(KLiteStyle::dpiScaled(110.0)));
+    toast->move(mainWindow->mapToGlobal(topCentre));
+    return true;
+}
+
+void KCAFileStateButton::reportErrorShown(const KCAStateInfo& state, const DisplayInfo& info) {
+    KDcInfoC* dc = KDcInfoC::instance();
+    if (!dc)
+        return;
+    const KCACloudState& s = state.cloudState;
+    QHash<QString, QString> params;
+    params.insert(QStringLiteral("stateinfomajor"), QString::number(s.majorState));
+    params.insert(QStringLiteral("stateinfominor"), QString::number(s.minorState));
+    params.insert(QStringLiteral("stateinfoassist"), QString::number(s.assistState));
+    params.insert(QStringLiteral("errormsg"), info.text);
+    params.insert(QStringLiteral("errortype"), errorKind(s));
+    dc->postGeneralEvent(QStringLiteral("nuo_cooperationarea_sync_error_show"), params, 0, 0,
+                         KDcProbability(1), true);
+}
+
+// ---------------------------------------------------------------------------
+// Events and the click
+
+bool KCAFileStateButton::event(QEvent* e) {
+    switch (int(e->type())) {
+    case QEvent::ToolTip: {
+        QPoint pos = mapToGlobal(rect().bottomLeft());
+        if (isSupportShareAndCooperationV2())
+            pos = KLiteStyle::dpiScaledPoint(width() / 2, 0) + mapToGlobal(rect().bottomLeft());
+        if (IKCAPanelControl* panel = panelControl()) {
+            if (IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this)))
+                view->showToolTip(pos);
+        }
+        return true;
+    }
+    case HostEnableStateEvent: {
+        IKApplication* core = KxApplication::coreApplication();
+        if (!core)
+            return true;
+        QPointer<KCAFileStateButton> self(this);
+        const bool operable = core->blockingFlowCount() == 0 && !core->isCommandLocked();
+        if (self)
+            setEnabled(operable);
+        return true;
+    }
+    case HostSwallowedEventA:
+    case HostSwallowedEventB:
+        return true;
+    default:
+        return KCAButtonBase::event(e);
+    }
+}
+
+bool KCAFileStateButton::isRelayoutEvent(QEvent* e) {
+    switch (int(e->type())) {
+    case QEvent::WindowStateChange:
+        return true;
+    case KGeometryChangeEvent::EventType: {
+        const auto* change = static_cast<const KGeometryChangeEvent*>(e);
+        return change->oldRect().size() != change->newRect().size();
+    }
+    case QEvent::Resize:
+    case HostLayoutEvent: {
+        const auto* app = qobject_cast<KxApplication*>(QCoreApplication::instance());
+        return app && app->relayoutOnResize();
+    }
+    default:
+        return false;
+    }
+}
+
+bool KCAFileStateButton::shouldRefreshForShowState(QObject* watched, QEvent* e) const {
+    const bool hostLayoutEvent = e->type() == HostLayoutEvent;
+    switch (rootWindowShowState(qobject_cast<QWidget*>(watched))) {
+    case WindowShowState::None:
+        return false;
+    case WindowShowState::Maximized:
+        return true;
+    case WindowShowState::Normal: {
+        const KApplication* app = KApplication::hostInstance();
+        const bool keepsLayout = app && app->keepsLayoutInNormalWindow();
+        return !(keepsLayout && !hostLayoutEvent);
+    }
+    case WindowShowState::Other:
+        return hostLayoutEvent;
+    }
+    return false;
+}
+
+bool KCAFileStateButton::eventFilter(QObject* watched, QEvent* e) {
+    if (isRelayoutEvent(e) && qobject_cast<KMainWindow*>(watched) &&
+        spaceLevel == RelayoutSpaceLevel && shouldRefreshForShowState(watched, e)) {
+        // Queued: the main window finishes handling the event first.
+        QMetaObject::invokeMethod(this, "onRefreshQuickToolBarContent", Qt::QueuedConnection);
+    }
+    return KCAButtonBase::eventFilter(watched, e);
+}
+
+void KCAFileStateButton::onRefreshQuickToolBarContent() {
+    emit quickToolBarRefreshRequested();
+}
+
+QJsonObject KCAFileStateButton::stateBeforeCheckingJson() const {
+    if (!hasStateBeforeChecking)
+        return QJsonObject();
+    return QJsonObject{
+        {QStringLiteral("assistState"), stateBeforeChecking.assistState},
+        {QStringLiteral("majorState"), stateBeforeChecking.majorState},
+        {QStringLiteral("minorState"), stateBeforeChecking.minorState},
+    };
+}
+
+void KCAFileStateButton::onBtnClicked() {
+    QJsonObject json;
+    const QJsonObject before = stateBeforeCheckingJson();
+    if (!before.isEmpty())
+        json.insert(QStringLiteral("cloudStateBeforeChecking"), before);
+    KCAOptControl::instance()->dispatchAction(1, stateRelatedItem(), json);
+}
+
+} // namespace zizuredarazar

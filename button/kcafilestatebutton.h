@@ -1,0 +1,99 @@
+#pragma once
+
+#include "button/displayinfo.h"
+#include "button/kcabuttonbase.h"
+#include "state/kcacloudstate.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+class KStyleOptionToolButton;
+
+namespace zizuredarazar {
+
+class KCADynamicOptimizedWidget;
+class KCADynamicWidget;
+
+// The quick-toolbar button that shows the cloud state of its window's
+// document, sizes itself in the toolbar, prompts on connection loss and hands
+// clicks on to the click actions.
+class KCAFileStateButton : public KCAButtonBase {
+    Q_OBJECT
+    Q_DISABLE_COPY(KCAFileStateButton)
+public:
+    KCAFileStateButton(QWidget* parent, int buttonType);
+    ~KCAFileStateButton() override;
+
+    void bindQuickToolBar(quintptr hostContext) override;
+    void updateData(const QJsonObject& data) override;
+    void handleStateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
+                            const QJsonObject& extra) override;
+
+    // Display mapping; also decides compactByState.
+    DisplayInfo makeDisplayInfo(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item);
+    void applyDisplayInfo(const DisplayInfo& info);
+    static QString updateTimeText(const QString& newCloudVersionTime);
+    static QString iconPathForType(int type);
+    static QPixmap renderSvgPixmap(const QString& path, const QSize& size);
+
+    // Sizing in the quick toolbar; applyLength is true when the maximum width changed.
+    bool applyLength(bool fixedAnimatingWidth);
+    int preferredTextWidth() const;
+    void notifyDisplayStateChanged();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool _tryShrinkingLength(int delta, bool* outFlag) override;
+    bool _tryExpandingLength(int delta, bool* outFlag) override;
+
+    void updateAnimation(int type);
+
+    // Prompts and telemetry; showConnectionToast is true when a toast was shown.
+    bool showConnectionToast();
+    void reportErrorShown(const KCAStateInfo& state, const DisplayInfo& info);
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    static bool isRelayoutEvent(QEvent* e);
+    QJsonObject stateBeforeCheckingJson() const;
+
+signals:
+    void quickToolBarRefreshRequested();
+    void textHiddenStateChanged(bool hidden);
+
+private slots:
+    void onBtnClicked();
+    void onQuickToolbarSpaceLevelChanged(int level);
+    void onRefreshQuickToolBarContent();
+    void onRequestAdjustToSizeHint();
+    void onRequestAdjustToMinimumSizeHint();
+
+protected:
+    void delayInit() override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    friend struct ButtonTestProbe;
+
+    void connectStateObserver();
+    void tellButtonService(bool created);
+    void relayoutParent();
+    bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
+    KStyleOptionToolButton paintOption();
+    void drawButton(QPainter* painter, const KStyleOptionToolButton& option);
+    void refreshOverlayBackdrops(const KStyleOptionToolButton& option);
+    QPixmap backdropFor(const QWidget* overlay, const KStyleOptionToolButton& option);
+
+    QPointer<KCADynamicWidget> arrowWidget;
+    QPointer<KCADynamicOptimizedWidget> rotateWidget;
+    QString filePath;
+    bool hasStateBeforeChecking = false;
+    KCACloudState stateBeforeChecking;
+    QPixmap fallbackPixmap;
+    int spaceLevel = 0;
+    bool lengthShrunk = false;
+    bool textHidden = false;
+    bool compactByState = false;
+    bool minimumRequested = false;
+};
+
+} // namespace zizuredarazar

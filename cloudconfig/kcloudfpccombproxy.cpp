@@ -1,0 +1,6 @@
+#include "kcloudfpccombproxy.h"
+
+KCloudFpccombProxy::KCloudFpccombProxy(QObject* parent)
+    : KFpccombProxyBase(parent) {}
+
+KCloudFpccombProxy::~KCloudFpccombProxy() = default;

@@ -1,0 +1,225 @@
+// The sandbox host: runs the module as a plug-in in real document windows.
+
+#include "controlwindow.h"
+#include "documentwindow.h"
+#include "gallery.h"
+#include "hostevents.h"
+#include "moduleloader.h"
+#include "sandboxhost.h"
+#include "scenario.h"
+#include "scenarioplayer.h"
+
+#include "platform/hostplatform.h"
+#include <kvexcloudsettings.h>
+#include <kxapplication.h>
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString executableDir(const char* argv0)
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists())
+        return QFileInfo(self.canonicalFilePath()).absolutePath();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+}
+
+bool hasArg(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool wantsOffscreen(int argc, char** argv)
+{
+    if (hasArg(argc, argv, "--headless") || hasArg(argc, argv, "--gallery")
+        || hasArg(argc, argv, "--gallery-column"))
+        return true;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return false;
+#endif
+}
+
+// The host keeps its user's settings: the sandbox turns the module's log on
+// unless the user has decided otherwise.
+void enableModuleLogByDefault()
+{
+    krt::KVEXCloudSettings settings;
+    settings.beginGroup(QStringLiteral("usercenter"));
+    settings.beginGroup(QStringLiteral("zizuredarazar"));
+    if (!settings.contains(QStringLiteral("zizuredarAzarLog")))
+        settings.setValue(QStringLiteral("zizuredarAzarLog"), true);
+}
+
+void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool withSwitches)
+{
+    QString error;
+    if (!explicitProfile.isEmpty()) {
+        if (!hostplatform::loadProfile(explicitProfile, &error))
+            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+    } else if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_PROFILE")) {
+        const QString shipped = QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/profile.json"));
+        if (!hostplatform::loadProfile(shipped, &error))
+            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+    }
+    if (!withSwitches)
+        return;
+    QFile f(QDir(hostplatform::dataDir()).filePath(QStringLiteral("sandbox-switches.json")));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject switches = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto it = switches.begin(); it != switches.end(); ++it)
+        hostplatform::setValue(it.key(), it.value());
+}
+
+void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const QString& gallery)
+{
+    HostEvents* e = host.events();
+    QStringList texts = e->distinctTexts().values();
+    texts.sort();
+    printf("Sandbox summary\n");
+    printf("  steps played:     %d\n", player.stepsPlayed());
+    printf("  states shown:     %d (%d distinct: %s)\n", e->statesShown(), texts.size(),
+           qPrintable(texts.join(QStringLiteral(" | "))));
+    printf("  toasts:           %d\n", e->toasts());
+    printf("  clicks:           %d\n", e->clicks());
+    printf("  telemetry events: %d\n", int(hostplatform::dcJournal().size()));
+    printf("  log lines:        %d\n", int(hostplatform::logJournal().size()));
+    printf("  screenshots:\n");
+    for (const QString& shot : player.screenshots())
+        printf("    %s\n", qPrintable(QDir::toNativeSeparators(shot)));
+    if (!gallery.isEmpty())
+        printf("  gallery:\n    %s\n", qPrintable(QDir::toNativeSeparators(gallery)));
+    for (const QString& failure : player.failures())
+        printf("  FAILED %s\n", qPrintable(failure));
+    fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool offscreen = wantsOffscreen(argc, argv);
+    if (offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString exeDir = executableDir(argv[0]);
+
+    KxApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A host application that runs the module in document windows."));
+    parser.addHelpOption();
+    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("The module file to load."),
+                                       QStringLiteral("PATH"), ModuleLoader::defaultModulePath());
+    const QCommandLineOption scenarioOpt(QStringLiteral("scenario"), QStringLiteral("A scenario (JSON Lines) to play."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption recordOpt(QStringLiteral("record"),
+                                       QStringLiteral("Write the pushes made in the control window to FILE."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption galleryOpt(QStringLiteral("gallery"),
+                                        QStringLiteral("Render every state, style and scale into FILE.png and quit."),
+                                        QStringLiteral("FILE.png"));
+    const QCommandLineOption headlessOpt(QStringLiteral("headless"),
+                                         QStringLiteral("Run the story without a display and write pictures."));
+    const QCommandLineOption outputOpt(QStringLiteral("output"), QStringLiteral("Where headless pictures go."),
+                                       QStringLiteral("DIR"), QDir::current().absoluteFilePath(QStringLiteral("sandbox-output")));
+    const QCommandLineOption profileOpt(QStringLiteral("profile"), QStringLiteral("A host profile to use."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption speedOpt(QStringLiteral("speed"), QStringLiteral("Time factor of the waits (0.5: twice as fast)."),
+                                      QStringLiteral("FACTOR"), QStringLiteral("1"));
+    const QCommandLineOption quitOpt(QStringLiteral("quit-at-end"),
+                                     QStringLiteral("With a display: quit when the story ends (exit code as headless)."));
+    const QCommandLineOption noGalleryOpt(QStringLiteral("no-gallery"), QStringLiteral("Headless: skip the gallery."));
+    const QCommandLineOption columnOpt(QStringLiteral("gallery-column"), QStringLiteral("(internal)"), QStringLiteral("DIR"));
+    const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("(internal)"), QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({moduleOpt, scenarioOpt, recordOpt, galleryOpt, headlessOpt, outputOpt, profileOpt,
+                       speedOpt, quitOpt, noGalleryOpt, columnOpt, scaleOpt});
+    parser.process(app);
+
+    const bool galleryColumn = parser.isSet(columnOpt);
+    loadProfiles(parser.value(profileOpt), exeDir, !galleryColumn);
+    enableModuleLogByDefault();
+    const QString modulePath = parser.value(moduleOpt);
+
+    if (galleryColumn) {
+        const int scale = qMax(1, parser.value(scaleOpt).toInt());
+        QFont font = QApplication::font();
+        font.setPixelSize(12 * scale);
+        QApplication::setFont(font);
+        return Gallery::renderColumn(modulePath, parser.value(columnOpt));
+    }
+    if (parser.isSet(galleryOpt)) {
+        QString error;
+        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath, parser.value(galleryOpt), &error)) {
+            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+            return 4;
+        }
+        printf("gallery written to %s\n", qPrintable(QDir::toNativeSeparators(parser.value(galleryOpt))));
+        return 0;
+    }
+
+    const QString scenarioPath = parser.isSet(scenarioOpt)
+                                     ? parser.value(scenarioOpt)
+                                     : QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/scenarios/default.jsonl"));
+    QList<ScenarioStep> steps;
+    QString error;
+    if (!Scenario::load(scenarioPath, &steps, &error)) {
+        fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+        return 2;
+    }
+
+    SandboxHost host;
+    if (!host.start(modulePath, &error)) {
+        fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+        return 3;
+    }
+    const bool headless = offscreen;
+    const bool quitAtEnd = headless || parser.isSet(quitOpt);
+    const QString outputDir = headless || parser.isSet(outputOpt) ? parser.value(outputOpt) : QString();
+    ScenarioPlayer player(&host, steps, outputDir);
+    player.setSpeed(parser.value(speedOpt).toDouble() > 0 ? parser.value(speedOpt).toDouble() : 1.0);
+
+    std::unique_ptr<ControlWindow> controls;
+    if (!headless) {
+        controls = std::make_unique<ControlWindow>(
+            &host, QDir(hostplatform::dataDir()).filePath(QStringLiteral("sandbox-switches.json")),
+            parser.value(recordOpt));
+        controls->show();
+        QObject::connect(&player, &ScenarioPlayer::stepPlayed, controls.get(), [&controls] { controls->refreshWindows(); });
+        QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    } else {
+        printf("No display: running the story headless; pictures go to %s\n",
+               qPrintable(QDir::toNativeSeparators(outputDir)));
+        fflush(stdout);
+    }
+    if (quitAtEnd)
+        QObject::connect(&player, &ScenarioPlayer::finished, &app, &QApplication::quit);
+    player.start();
+    const int rc = app.exec();
+    host.stop();
+    if (!quitAtEnd)
+        return rc;
+
+    QString galleryPath;
+    if (headless && !parser.isSet(noGalleryOpt)) {
+        galleryPath = QDir(outputDir).filePath(QStringLiteral("gallery.png"));
+        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath, galleryPath, &error)) {
+            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+            printSummary(host, player, QString());
+            return 4;
+        }
+    }
+    printSummary(host, player, galleryPath);
+    return player.failures().isEmpty() ? 0 : 1;
+}

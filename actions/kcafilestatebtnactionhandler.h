@@ -12,8 +12,7 @@ struct KCAStateInfo;
 struct KCAStateRelatedItemInfo;
 
 // Decides what a click on the file-state button asks of the host.
-class KCAFileStateBtnActionHandler : public QObject
-{
+class KCAFileStateBtnActionHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAFileStateBtnActionHandler)
 public:
@@ -21,6 +20,12 @@ public:
     ~KCAFileStateBtnActionHandler() override;
 
     void doAction(KCAStateRelatedItem* item, const QJsonObject& params);
+
+private:
+    static void _replaceByCloudStateBeforeChecking(KCAStateInfo& state, const QJsonObject& params);
+    void reportClick(const KCAStateInfo& state, const KCAStateRelatedItemInfo& info);
+    static QString buttonStateName(const KCAStateInfo& state, const KCAStateRelatedItemInfo& info);
+    static QString errorCodeName(const KCAStateInfo& state);
 };
 
 } // namespace zizuredarazar

@@ -1,0 +1,157 @@
+#include "common/testmain.h"
+#include "platform/hostplatform.h"
+
+#include <kappskin.h>
+#include <kdrawhelper.h>
+#include <kskin.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// Sub-package folders whose icons are single-colour squares, so that the
+// colour of a loaded icon tells which file it came from.
+class SubPackages {
+public:
+    QString dir(const QString& package) const { return m_root.filePath(package); }
+
+    void addSvg(const QString& package, const QString& name, const QColor& colour) {
+        QFile file(iconPath(package, name, QStringLiteral("svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
+                           "height=\"16\"><rect width=\"16\" height=\"16\" fill=\"%1\"/></svg>")
+                .arg(colour.name())
+                .toUtf8());
+    }
+    void addPng(const QString& package, const QString& name, const QColor& colour) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        QVERIFY(image.save(iconPath(package, name, QStringLiteral("png"))));
+    }
+
+private:
+    QString iconPath(const QString& package, const QString& name, const QString& suffix) const {
+        QDir().mkpath(dir(package) + QStringLiteral("/icons"));
+        return QStringLiteral("%1/icons/%2.%3").arg(dir(package), name, suffix);
+    }
+
+    QTemporaryDir m_root;
+};
+
+QColor colourOf(const QIcon& icon) {
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(8, 8);
+}
+
+KSkin* applicationSkin() {
+    KAppSkin* appSkin = KApplication::hostInstance()->skin();
+    return appSkin ? appSkin->liteSkin() : nullptr;
+}
+
+} // namespace
+
+class TestDrawHelper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        hostplatform::setProfile(QJsonObject());
+        m_packages.reset(new SubPackages);
+        m_packages->addPng(QStringLiteral("app"), QStringLiteral("shared"), Qt::darkGreen);
+        m_packages->addPng(QStringLiteral("outer"), QStringLiteral("shared"), Qt::darkBlue);
+        m_packages->addPng(QStringLiteral("inner"), QStringLiteral("shared"), Qt::darkRed);
+        QVERIFY(applicationSkin());
+        applicationSkin()->addSubPackage(QStringLiteral("test"), m_packages->dir("app"), {});
+    }
+    void cleanup() {
+        if (applicationSkin())
+            applicationSkin()->removeSubPackage(QStringLiteral("test"));
+    }
+
+    void lookUp_data();
+    void lookUp();
+    void applicationSkinWithoutScope();
+    void scopesNest();
+    void boundSkinDestroyedInScope();
+
+private:
+    QScopedPointer<SubPackages> m_packages;
+};
+
+void TestDrawHelper::lookUp_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("svg before png in one package") << "both" << QColor(Qt::blue);
+    QTest::newRow("newest registration first") << "everywhere" << QColor(Qt::red);
+    QTest::newRow("older package when the newer lacks it") << "old only" << QColor(Qt::green);
+    QTest::newRow("png alone") << "png only" << QColor(Qt::yellow);
+    QTest::newRow("absent: null icon") << "nowhere" << QColor();
+    QTest::newRow("empty name: null icon") << "" << QColor();
+}
+
+void TestDrawHelper::lookUp() {
+    QFETCH(QString, name);
+    QFETCH(QColor, expected);
+
+    m_packages->addSvg("old", "both", Qt::blue);
+    m_packages->addPng("old", "both", Qt::magenta);
+    m_packages->addSvg("old", "everywhere", Qt::cyan);
+    m_packages->addPng("new", "everywhere", Qt::red);
+    m_packages->addSvg("old", "old only", Qt::green);
+    m_packages->addPng("new", "png only", Qt::yellow);
+    KSkin skin(nullptr);
+    skin.addSubPackage(QStringLiteral("old"), m_packages->dir("old"), {});
+    skin.addSubPackage(QStringLiteral("new"), m_packages->dir("new"), {});
+    KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
+
+    const QIcon icon = KDrawHelper::loadIcon(name, nullptr, -1);
+    QCOMPARE(icon.isNull(), !expected.isValid());
+    QCOMPARE(colourOf(icon), expected);
+}
+
+void TestDrawHelper::applicationSkinWithoutScope() {
+    QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
+    QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkGreen));
+
+    hostplatform::setValue(QStringLiteral("application.skin"), false);
+    QVERIFY(!applicationSkin());
+    QVERIFY(!KDrawHelper::currentSkin());
+    QVERIFY(KDrawHelper::loadIcon("shared", nullptr, -1).isNull());
+}
+
+void TestDrawHelper::scopesNest() {
+    KSkin outer(nullptr);
+    outer.addSubPackage(QStringLiteral("outer"), m_packages->dir("outer"), {});
+    KSkin inner(nullptr);
+    inner.addSubPackage(QStringLiteral("inner"), m_packages->dir("inner"), {});
+    {
+        KDrawHelper::UpdateDrawHlpSkinScope outerScope(&outer);
+        {
+            KDrawHelper::UpdateDrawHlpSkinScope innerScope(&inner);
+            QCOMPARE(KDrawHelper::currentSkin(), &inner);
+            QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkRed));
+        }
+        QCOMPARE(KDrawHelper::currentSkin(), &outer);
+        QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkBlue));
+    }
+    QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
+}
+
+void TestDrawHelper::boundSkinDestroyedInScope() {
+    auto* outer = new KSkin(nullptr);
+    KDrawHelper::UpdateDrawHlpSkinScope outerScope(outer);
+    {
+        KSkin inner(nullptr);
+        KDrawHelper::UpdateDrawHlpSkinScope innerScope(&inner);
+        delete outer;
+        QCOMPARE(KDrawHelper::currentSkin(), &inner);
+    }
+    // The skin the inner scope would restore is gone: the application's serves.
+    QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
+    QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkGreen));
+}
+
+VDR_TEST_MAIN(TestDrawHelper)
+#include "tst_drawhelper.moc"

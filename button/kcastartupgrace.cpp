@@ -9,9 +9,10 @@ namespace {
 constexpr qint64 GracePeriodMs = 10000;
 
 struct StartupGrace {
-    QElapsedTimer startupTimer;
+    StartupClock clock = nullptr;
+    qint64 startedAt = 0;
+    bool started = false;
     bool startupGracePassed = false;
-    qint64 fakeElapsed = -1;
 };
 
 StartupGrace& grace() {
@@ -19,34 +20,47 @@ StartupGrace& grace() {
     return g;
 }
 
-qint64 elapsedSinceStart(const StartupGrace& g) {
-    return g.fakeElapsed >= 0 ? g.fakeElapsed : g.startupTimer.elapsed();
+qint64 monotonicNow() {
+    static const QElapsedTimer reference = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return reference.elapsed();
+}
+
+qint64 now(const StartupGrace& g) {
+    return g.clock ? g.clock() : monotonicNow();
 }
 
 } // namespace
 
 void restartStartupTimer() {
-    grace().startupTimer.start();
+    StartupGrace& g = grace();
+    g.startedAt = now(g);
+    g.started = true;
 }
 
 bool startupGraceRunning() {
     StartupGrace& g = grace();
     if (g.startupGracePassed)
         return false;
-    // A timer that was never started has no meaningful elapsed time; no
+    // A timer that was never started has no meaningful elapsed time: no
     // button has been shown yet, so the period has not even begun.
-    if (!g.startupTimer.isValid() || elapsedSinceStart(g) <= GracePeriodMs)
+    if (!g.started || now(g) - g.startedAt <= GracePeriodMs)
         return true;
     g.startupGracePassed = true;
     return false;
 }
 
-void fakeStartupElapsedForTesting(qint64 elapsedMs) {
-    grace().fakeElapsed = elapsedMs;
+void setStartupClockForTesting(StartupClock clock) {
+    grace().clock = clock;
 }
 
 void resetStartupGraceForTesting() {
+    const StartupClock clock = grace().clock;
     grace() = StartupGrace();
+    grace().clock = clock;
 }
 
 } // namespace zizuredarazar

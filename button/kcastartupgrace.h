@@ -15,9 +15,11 @@ void restartStartupTimer();
 // button was ever shown); the first call that finds it over ends it for good.
 bool startupGraceRunning();
 
-// Test seams: make the timer report this many milliseconds since its last
-// start (a negative value returns to the real clock), and forget everything.
-void fakeStartupElapsedForTesting(qint64 elapsedMs);
+// Test seams: read the time (milliseconds, monotonic) from this function
+// instead of the system's monotonic clock (null restores it), and forget the
+// timer and the flag.
+using StartupClock = qint64 (*)();
+void setStartupClockForTesting(StartupClock clock);
 void resetStartupGraceForTesting();
 
 } // namespace zizuredarazar

@@ -1,0 +1,475 @@
+// What the file-state button shows for each state: the mapping, the handler's
+// memory of the shown file, the update-time text, the icons and the log line.
+
+#include "buttonfixture.h"
+#include "common/accessibilityrecorder.h"
+#include "common/testmain.h"
+
+#include "frame/kcauihandler.h"
+
+#include <QDateTime>
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+Q_DECLARE_METATYPE(KCAStateInfo)
+
+namespace {
+
+struct Step {
+    QString path;
+    int assist;
+    int major;
+    int minor;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestFileStateButtonDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void makeDisplayInfo_data();
+    void makeDisplayInfo();
+    void handlerMemory_data();
+    void handlerMemory();
+    void typeNoneLeavesDisplayUntouched();
+    void emptyPathIsIgnored();
+    void logLineNamesPreviousState();
+    void updateTimeText_data();
+    void updateTimeText();
+    void iconPath_data();
+    void iconPath();
+    void skinIconIsSetOnTheButton();
+    void fallbackPixmapWhenSkinLacksIcon();
+    void renderSvgPixmapOfMissingFileIsNull();
+    void stateChangeIsAnnounced();
+
+private:
+    void show(const QString& path, const KCAStateInfo& state,
+              const KCAStateRelatedItemInfo& extraItem = KCAStateRelatedItemInfo());
+
+    QWidget* parent = nullptr;
+    KCAFileStateButton* button = nullptr;
+};
+
+void TestFileStateButtonDisplay::init() {
+    hostplatform::setProfile(QJsonObject());
+    hostplatform::clearLogJournal();
+    applySwitches(Switches());
+    KCAUiHandler::instance()->setPanelControl(nullptr);
+    parent = new QWidget;
+    button = new KCAFileStateButton(parent, 1);
+}
+
+void TestFileStateButtonDisplay::cleanup() {
+    delete parent;
+    parent = nullptr;
+    button = nullptr;
+}
+
+void TestFileStateButtonDisplay::show(const QString& path, const KCAStateInfo& state,
+                                      const KCAStateRelatedItemInfo& extraItem) {
+    KCAStateRelatedItemInfo item = extraItem;
+    item.filePath = path;
+    button->stateRelatedItem()->notifyStateChanged(state, item, QJsonObject());
+}
+
+void TestFileStateButtonDisplay::makeDisplayInfo_data() {
+    QTest::addColumn<bool>("syncAssist");
+    QTest::addColumn<bool>("shareV2");
+    QTest::addColumn<KCAStateInfo>("state");
+    QTest::addColumn<QString>("historyId");
+    QTest::addColumn<QString>("fileId");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("compact");
+
+    const QString none;
+    const QString id = QStringLiteral("f1");
+    const QString hist = QStringLiteral("h7");
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+
+    // rule 1: a new document outranks everything, a history version included
+    row("1 new, sync off") << false << false << cloudState(2, 6, 0, 1, true) << hist << id << 2
+                           << QString("Not Upload") << false;
+    row("1 new, sync on") << true << false << cloudState(2, 6, 0, 1, true) << hist << id << 2
+                          << QString("Not Upload") << true;
+    // rule 2: a history version outranks locks, offline and errors
+    row("2 history over lock") << false << false << cloudState(2, 6, 0, 1) << hist << id << 100
+                               << QString("History Version") << false;
+    row("2 history over offline") << true << false << cloudState(3, 21, 0) << hist << id << 100
+                                  << QString("History Version") << false;
+    // rule 3: co-editing
+    row("3 M3 L2 sync off") << false << false << cloudState(2, 3, 0, 2) << none << id << 101
+                            << QString("Is Collaborating") << false;
+    row("3 M6 L2 dirty sync off") << false << false << cloudState(2, 6, 0, 2, false, true) << none
+                                  << id << 101 << QString("Is Collaborating") << false;
+    row("3 M5 L2 sync on") << true << false << cloudState(2, 5, 0, 2) << none << id << 102
+                           << QString("Is Locked") << false;
+    // rule 4: locks
+    row("4 M5 L1") << false << false << cloudState(2, 5, 500, 1) << none << id << 102
+                   << QString("Is Locked") << false;
+    row("4 M6 L3") << true << false << cloudState(2, 6, 0, 3) << none << id << 102
+                   << QString("Is Locked") << false;
+    row("4 M3 L4") << false << false << cloudState(2, 3, 0, 4) << none << id << 102
+                   << QString("Is Locked") << false;
+    row("4 lock outside 3/5/6 does not count") << false << false << cloudState(2, 10, 0, 1) << none
+                                               << id << 3 << QString("Is In Conflict") << false;
+    // rule 5: offline, before the assist error
+    row("5 offline") << false << false << cloudState(2, 21, 0) << none << id << 103
+                     << QString("Document Offline") << false;
+    row("5 offline over A3") << false << false << cloudState(3, 21, 0) << none << id << 103
+                             << QString("Document Offline") << false;
+    // rule 6: lost assistance
+    row("6 A3") << true << false << cloudState(3, 19, 0) << none << id << 4
+                << QString("Connection failure") << false;
+    // rule 7: no assistance yet: the query rule
+    row("7 A0 querying, sync on") << true << false << cloudState(0, 6, 0) << none << id << 1
+                                  << QString("Is Querying") << true;
+    row("7 A1 querying, sync off") << false << false << cloudState(1, 10, 0) << none << id << 1
+                                   << QString("Is Querying") << false;
+    row("7 A0 share v2 without file id") << false << true << cloudState(0, 6, 0) << none << none
+                                         << 2 << QString("Not Upload") << false;
+    row("7 A0 share v2 with file id")
+        << true << true << cloudState(0, 6, 0) << none << id << 1 << QString("Is Querying") << true;
+    // rule 8: space full, unless modified
+    row("8 space full") << true << false << cloudState(2, 6, 600) << none << id << 104
+                        << QString("cloudspace full") << false;
+    row("8 space full but dirty") << false << false << cloudState(2, 6, 600, 0, false, true) << none
+                                  << id << 8 << QString("Is Modified") << false;
+    // rule 9
+    row("9 M1 m101") << false << false << cloudState(2, 1, 101) << none << id << 4
+                     << QString("NetworK Exception") << false;
+    row("9 M1 m100") << false << false << cloudState(2, 1, 100) << none << id << 4
+                     << QString("Connection failure") << false;
+    // rule 10
+    row("10 M2 m200") << false << false << cloudState(2, 2, 200) << none << id << 4
+                      << QString("Connection failure") << false;
+    row("10 M2 m201") << false << false << cloudState(2, 2, 201) << none << id << 4
+                      << QString("Access Failed") << false;
+    row("10 M2 m202") << true << false << cloudState(2, 2, 202) << none << id << 4
+                      << QString("Access Failed") << false;
+    row("10 M2 m203 empty text") << false << false << cloudState(2, 2, 203) << none << id << 4
+                                 << QString("") << false;
+    // rule 11
+    row("11 M3, sync off") << false << false << cloudState(2, 3, 300) << none << id << 2
+                           << QString("Not Upload") << false;
+    row("11 M3, sync on") << true << false << cloudState(2, 3, 300) << none << id << 2
+                          << QString("Not Upload") << true;
+    // rule 12: being queried
+    row("12 M4, sync on") << true << false << cloudState(2, 4, 0) << none << id << 1
+                          << QString("Is Querying") << true;
+    row("12 M4 share v2 without file id") << false << true << cloudState(2, 4, 0) << none << none
+                                          << 2 << QString("Not Upload") << false;
+    // rule 13
+    row("13 M5 m500") << true << false << cloudState(2, 5, 500) << none << id << 8
+                      << QString("To Upload") << false;
+    row("13 M5 connecting, sync on") << true << false << cloudState(2, 5, 501) << none << id << 1
+                                     << QString("Connecting") << true;
+    row("13 M5 connecting, sync off") << false << false << cloudState(2, 5, 501) << none << id << 1
+                                      << QString("Connecting") << false;
+    // rule 14
+    row("14 M6 dirty") << true << false << cloudState(2, 6, 0, 0, false, true) << none << id << 8
+                       << QString("Is Modified") << false;
+    row("14 M6 synced, sync on") << true << false << cloudState(2, 6, 0) << none << id << 5
+                                 << QString("Updated") << true;
+    row("14 M6 synced, sync off") << false << false << cloudState(2, 6, 0) << none << id << 5
+                                  << QString("Updated") << false;
+    // rules 15 to 19
+    row("15 M7") << true << false << cloudState(2, 7, 0) << none << id << 8
+                 << QString("Has New Version") << false;
+    row("16 M10") << true << false << cloudState(2, 10, 0) << none << id << 3
+                  << QString("Is In Conflict") << false;
+    row("17 M13") << false << false << cloudState(2, 13, 0) << none << id << 6
+                  << QString("Updating") << false;
+    row("17 M15") << false << false << cloudState(2, 15, 0) << none << id << 6
+                  << QString("Updating") << false;
+    row("17 M17") << true << false << cloudState(2, 17, 0) << none << id << 6 << QString("Updating")
+                  << false;
+    row("18 M14") << false << false << cloudState(2, 14, 0) << none << id << 7
+                  << QString("Updating") << false;
+    row("18 M16") << false << false << cloudState(2, 16, 0) << none << id << 7
+                  << QString("Updating") << false;
+    row("18 M18") << true << false << cloudState(2, 18, 0) << none << id << 7 << QString("Updating")
+                  << false;
+    row("19 M19") << false << false << cloudState(2, 19, 0) << none << id << 4
+                  << QString("Update Failed") << false;
+    row("19 M20") << true << false << cloudState(2, 20, 0) << none << id << 4
+                  << QString("Update Failed") << false;
+    // rule 20: nothing to show
+    for (int major : {0, 8, 9, 11, 12, 22, 99}) {
+        QTest::addRow("20 M%d", major)
+            << true << false << cloudState(2, major, 0) << none << id << 0 << QString("") << false;
+    }
+}
+
+void TestFileStateButtonDisplay::makeDisplayInfo() {
+    QFETCH(bool, syncAssist);
+    QFETCH(bool, shareV2);
+    QFETCH(KCAStateInfo, state);
+    QFETCH(QString, historyId);
+    QFETCH(QString, fileId);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, compact);
+
+    applySwitches(Switches{syncAssist, shareV2, false});
+    KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\docs\\a.docx"), fileId);
+    item.historyId = historyId;
+
+    // A compact state first, so that a row without compaction shows it is cleared.
+    button->makeDisplayInfo(cloudState(2, 3, 0), fileItem(item.filePath));
+    QCOMPARE(ButtonTestProbe::compactByState(button), syncAssist);
+
+    const DisplayInfo info = button->makeDisplayInfo(state, item);
+    QCOMPARE(info.type, type);
+    QCOMPARE(info.text, text);
+    QCOMPARE(ButtonTestProbe::compactByState(button), compact);
+}
+
+void TestFileStateButtonDisplay::handlerMemory_data() {
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<bool>("hasBefore");
+    QTest::addColumn<QList<int>>("before");
+
+    const QString a = QStringLiteral("c:\\a.docx");
+    const QString b = QStringLiteral("c:\\b.docx");
+
+    QTest::newRow("first state is shown and adopted")
+        << QList<Step>{{a, 2, 10, 0}} << QString("Is In Conflict") << a << false
+        << QList<int>{2, 10, 0};
+    QTest::newRow("query for the shown file keeps the display")
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 7}} << QString("Is In Conflict") << a << true
+        << QList<int>{2, 10, 0};
+    QTest::newRow("after the query the next state shows normally")
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 2, 7, 0}} << QString("Has New Version") << a
+        << false << QList<int>{2, 7, 0};
+    QTest::newRow("query for another path is shown and adopted")
+        << QList<Step>{{a, 2, 10, 0}, {b, 2, 4, 0}} << QString("Is Querying") << b << false
+        << QList<int>{2, 4, 0};
+    QTest::newRow("assist 0 for the shown file only remembers")
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 0, 6, 3}} << QString("Is In Conflict") << a
+        << false << QList<int>{0, 6, 3};
+    QTest::newRow("assist 0 with major 0 for the shown file is shown")
+        << QList<Step>{{a, 2, 10, 0}, {a, 0, 0, 0}} << QString("Is Querying") << a << false
+        << QList<int>{0, 0, 0};
+    QTest::newRow("path comparison is exact")
+        << QList<Step>{{a, 2, 10, 0}, {QStringLiteral("C:\\A.docx"), 2, 4, 0}}
+        << QString("Is Querying") << QString("C:\\A.docx") << false << QList<int>{2, 4, 0};
+}
+
+void TestFileStateButtonDisplay::handlerMemory() {
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, text);
+    QFETCH(QString, filePath);
+    QFETCH(bool, hasBefore);
+    QFETCH(QList<int>, before);
+
+    for (const Step& s : steps)
+        show(s.path, cloudState(s.assist, s.major, s.minor));
+
+    QCOMPARE(button->text(), text);
+    QCOMPARE(ButtonTestProbe::filePath(button), filePath);
+    QCOMPARE(ButtonTestProbe::hasStateBeforeChecking(button), hasBefore);
+    const KCACloudState kept = ButtonTestProbe::stateBeforeChecking(button);
+    QCOMPARE((QList<int>{kept.assistState, kept.majorState, kept.minorState}), before);
+
+    const QJsonObject json = button->stateBeforeCheckingJson();
+    if (hasBefore) {
+        QCOMPARE(json, (QJsonObject{{"assistState", before[0]},
+                                    {"majorState", before[1]},
+                                    {"minorState", before[2]}}));
+    } else {
+        QVERIFY(json.isEmpty());
+    }
+}
+
+void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    const QString a = QStringLiteral("c:\\a.docx");
+    show(a, cloudState(2, 13, 0));
+    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+    QVERIFY(arrow);
+    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    const QString text = button->text();
+    const qint64 iconKey = button->icon().cacheKey();
+    const QImage fallback = ButtonTestProbe::fallbackPixmap(button).toImage();
+    const QSize maximum = button->maximumSize();
+    const int style = button->buttonStyle();
+    applyUserSetting(QStringLiteral("zizuredarAzarLog"), true);
+    hostplatform::clearLogJournal();
+
+    show(a, cloudState(2, 8, 5));
+
+    QCOMPARE(button->text(), text);
+    QCOMPARE(button->icon().cacheKey(), iconKey);
+    QCOMPARE(ButtonTestProbe::fallbackPixmap(button).toImage(), fallback);
+    QCOMPARE(button->maximumSize(), maximum);
+    QCOMPARE(button->buttonStyle(), style);
+    QVERIFY(arrow->isVisibleTo(button));
+    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(!ButtonTestProbe::compactByState(button));
+    QVERIFY(hostplatform::logJournal().isEmpty());
+    // The memory of the file moves on all the same.
+    QCOMPARE(ButtonTestProbe::filePath(button), a);
+    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 8);
+    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).minorState, 5);
+}
+
+void TestFileStateButtonDisplay::emptyPathIsIgnored() {
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    show(QString(), cloudState(2, 7, 0));
+    QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
+    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 10);
+}
+
+void TestFileStateButtonDisplay::logLineNamesPreviousState() {
+    applyUserSetting(QStringLiteral("zizuredarAzarLog"), true);
+    const QString a = QStringLiteral("c:\\a.docx");
+    show(a, cloudState(2, 10, 1));
+    show(a, cloudState(2, 1, 101));
+
+    QStringList lines;
+    for (const hostplatform::LogLine& line : hostplatform::logJournal()) {
+        if (line.text.contains(QLatin1String("KCAFileStateButton")))
+            lines << line.tag + QLatin1Char(' ') + line.text;
+    }
+    const QString where =
+        QStringLiteral("virededurerozu [zizuredarazar::KCAFileStateButton::handleStateChanged]");
+    QCOMPARE(lines, (QStringList{
+                        where + "filePath=c:\\a.docx, displayInfo=3|Is In Conflict assistState=0 "
+                                "majorState=0 minorState=0",
+                        where + "filePath=c:\\a.docx, displayInfo=4|NetworK Exception "
+                                "assistState=2 majorState=10 minorState=1",
+                    }));
+}
+
+void TestFileStateButtonDisplay::updateTimeText_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("text");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    auto secs = [](const QDateTime& t) { return QString::number(t.toSecsSinceEpoch()); };
+    const QDateTime later = now.addSecs(60);
+    const QDateTime tenDaysAgo = now.addDays(-10);
+    const qint64 epochYears = QDateTime::fromSecsSinceEpoch(0).date().daysTo(now.date()) / 365;
+    const QString epochText = QStringLiteral("%1 years ago  Update").arg(epochYears);
+
+    QTest::newRow("zero") << QString("0") << QString("Updated");
+    QTest::newRow("empty") << QString("") << QString("Updated");
+    QTest::newRow("invalid date-time") << QString("4294967295") << QString("Updated");
+    QTest::newRow("double zero is a time") << QString("00") << epochText;
+    QTest::newRow("not a number is 0 seconds") << QString("abc") << epochText;
+    QTest::newRow("later today") << secs(later) << later.toString("hh:mm") + " Update";
+    QTest::newRow("next week") << secs(now.addDays(7))
+                               << now.addDays(7).toString("hh:mm") + " Update";
+    QTest::newRow("10 days ago") << secs(tenDaysAgo) << tenDaysAgo.toString("MM-dd") + " Update";
+    QTest::newRow("45 days ago") << secs(now.addDays(-45)) << QString("1 months ago  Update");
+    QTest::newRow("400 days ago") << secs(now.addDays(-400)) << QString("1 years ago  Update");
+}
+
+void TestFileStateButtonDisplay::updateTimeText() {
+    QFETCH(QString, time);
+    QFETCH(QString, text);
+    QCOMPARE(KCAFileStateButton::updateTimeText(time), text);
+
+    // The synchronised state shows the same text.
+    KCAStateRelatedItemInfo item;
+    item.newCloudVersionTime = time;
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+    QCOMPARE(button->text(), text);
+}
+
+void TestFileStateButtonDisplay::iconPath_data() {
+    QTest::addColumn<bool>("syncAssist");
+    QTest::addColumn<bool>("style2024");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("path");
+
+    const QString dir = QStringLiteral(":icons_svg/16x16/cloud_sync_kca_");
+    struct Plain {
+        int type;
+        const char* name;
+    };
+    for (const Plain& p :
+         {Plain{1, "query"}, Plain{3, "conflict"}, Plain{4, "error"}, Plain{5, "ready"},
+          Plain{6, "base"}, Plain{7, "base"}, Plain{100, "history"}, Plain{101, "collab"},
+          Plain{102, "lock"}, Plain{103, "offline"}, Plain{104, "update_overspacefullmac"}}) {
+        QTest::addRow("%d classic", p.type) << false << false << p.type << dir + p.name + ".svg";
+        QTest::addRow("%d sync assist", p.type)
+            << true << false << p.type << dir + p.name + "_2023.svg";
+        QTest::addRow("%d 2024 style", p.type) << false << true << p.type << dir + p.name + ".svg";
+    }
+    QTest::newRow("2 classic") << false << false << 2 << dir + "local.svg";
+    QTest::newRow("2 sync assist") << true << false << 2 << dir + "local_2023.svg";
+    QTest::newRow("2 2024 style") << false << true << 2 << dir + "not_uploaded.svg";
+    QTest::newRow("2 2024 style and sync assist") << true << true << 2 << dir + "not_uploaded.svg";
+    QTest::newRow("8 classic") << false << false << 8 << dir + "update.svg";
+    QTest::newRow("8 sync assist") << true << false << 8 << dir + "update_2023.svg";
+    QTest::newRow("8 2024 style and sync assist") << true << true << 8 << dir + "update_2024.svg";
+    QTest::newRow("0 takes type 2's icon") << true << false << 0 << dir + "local_2023.svg";
+}
+
+void TestFileStateButtonDisplay::iconPath() {
+    QFETCH(bool, syncAssist);
+    QFETCH(bool, style2024);
+    QFETCH(int, type);
+    QFETCH(QString, path);
+    applySwitches(Switches{syncAssist, false, style2024});
+    QCOMPARE(KCAFileStateButton::iconPathForType(type), path);
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+}
+
+void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    QVERIFY(KCAUiHandler::instance()->init());
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    QVERIFY(!button->icon().isNull());
+    QVERIFY(ButtonTestProbe::fallbackPixmap(button).isNull());
+    KCAUiHandler::instance()->uninit();
+}
+
+void TestFileStateButtonDisplay::fallbackPixmapWhenSkinLacksIcon() {
+    // No sub-package registered: the skin has none of the module's icons.
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    QVERIFY(button->icon().isNull());
+    const QPixmap fallback = ButtonTestProbe::fallbackPixmap(button);
+    QVERIFY(!fallback.isNull());
+    QCOMPARE(fallback.size(), QSize(16, 16));
+
+    // The resource artwork itself, at the icon size.
+    const QImage expected =
+        KCAFileStateButton::renderSvgPixmap(
+            QStringLiteral(":icons_svg/16x16/cloud_sync_kca_conflict.svg"), QSize(16, 16))
+            .toImage();
+    QCOMPARE(fallback.toImage(), expected);
+}
+
+void TestFileStateButtonDisplay::renderSvgPixmapOfMissingFileIsNull() {
+    QVERIFY(KCAFileStateButton::renderSvgPixmap(QStringLiteral(":icons_svg/16x16/none.svg"),
+                                                QSize(16, 16))
+                .isNull());
+    const QPixmap scaled = KCAFileStateButton::renderSvgPixmap(
+        QStringLiteral(":icons_svg/16x16/cloud_sync_kca_ready.svg"), QSize(32, 32));
+    QCOMPARE(scaled.size(), QSize(32, 32));
+}
+
+void TestFileStateButtonDisplay::stateChangeIsAnnounced() {
+    AccessibilityRecorder recorder;
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    recorder.clear();
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    QVERIFY(recorder.namesAnnounced(button).contains(QStringLiteral("Is In Conflict")));
+}
+
+VDR_TEST_MAIN(TestFileStateButtonDisplay)
+#include "tst_filestatebuttondisplay.moc"

@@ -72,8 +72,7 @@ KLiteToastWidget::KLiteToastWidget(QWidget* parent, Qt::WindowFlags flags, QStyl
     m_icon->setObjectName(QStringLiteral("toastIcon"));
     m_icon->setVisible(false);
     m_label->setObjectName(QStringLiteral("toastText"));
-    m_label->setWordWrap(true);
-    m_label->setMaximumWidth(static_cast<int>(KLiteStyle::dpiScaled(400)));
+    m_label->setMaximumWidth(static_cast<int>(KLiteStyle::dpiScaled(480)));
     setContentWidget(content);
 
     m_stayTimer->setSingleShot(true);
@@ -105,6 +104,8 @@ void KLiteToastWidget::setIconType(IconType type) {
 
 void KLiteToastWidget::setText(const QString& text) {
     m_label->setText(text);
+    // A notice reads best on one line; only a text too long for that wraps.
+    m_label->setWordWrap(m_label->fontMetrics().horizontalAdvance(text) > m_label->maximumWidth());
     setAccessibleName(text);
     if (isVisible()) {
         adjustSize();

@@ -109,6 +109,9 @@ void TestDrawHelper::lookUp() {
     const QIcon icon = KDrawHelper::loadIcon(name, nullptr, -1);
     QCOMPARE(icon.isNull(), !expected.isValid());
     QCOMPARE(colourOf(icon), expected);
+    // A found icon, SVG or PNG, tells its artwork's size.
+    const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
+    QCOMPARE(sizes, expected.isValid() ? QList<QSize>{QSize(16, 16)} : QList<QSize>());
 }
 
 void TestDrawHelper::applicationSkinWithoutScope() {

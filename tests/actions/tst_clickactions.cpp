@@ -1,0 +1,453 @@
+#include "clickfixture.h"
+#include "common/testmain.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+using namespace vdrtest;
+
+namespace {
+
+const QString kPath = QStringLiteral("C:/Docs/Report.DOCX");
+const QString kStoredPath = QDir::toNativeSeparators(kPath.toLower());
+const char kDoAction[] = "zizuredarazar::KCAFileStateBtnActionHandler::doAction";
+const char kReplace[] =
+    "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking";
+
+// Journal lines of the recording controls.
+QString viewAsked() {
+    return QStringLiteral("PanelControl::buttonView");
+}
+QString btnClicked() {
+    return QStringLiteral("ButtonView::notify btnClicked {}");
+}
+QString content(const char* name, int major) {
+    return QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"%1\"} M%2")
+        .arg(QLatin1String(name))
+        .arg(major);
+}
+QString panel(int type, int major) {
+    return QStringLiteral("ButtonView::showPanel %1 {} M%2").arg(type).arg(major);
+}
+QString fileClicked(const char* button = "button") {
+    return QStringLiteral("ActionControl::onFileClicked %1 %2")
+        .arg(QLatin1String(button), kStoredPath);
+}
+QString versionClicked() {
+    return QStringLiteral("PanelControl::versionClicked %1 0").arg(kStoredPath);
+}
+QString useVersionPanel() {
+    return QStringLiteral("CloudDataControl::useVersionPanel");
+}
+
+// What every handled click starts with: the guard's view, then the announcement.
+QStringList handled(const QStringList& calls) {
+    return QStringList{viewAsked(), btnClicked()} + calls;
+}
+
+// A panel control whose view announces the click to a host handler that
+// deletes the button.
+class DeletingPanelControl : public zizuredarazar::IKCAPanelControl,
+                             public zizuredarazar::IKCAButtonView {
+public:
+    DeletingPanelControl(CallJournal* journal, RecordingPanelControl* recording)
+        : journal(journal)
+        , recording(recording) {}
+
+    zizuredarazar::IKCAStateObserver* createStateObserver(int, QPointer<QWidget>) override {
+        return nullptr;
+    }
+    void releaseButton(QPointer<QWidget>) override {}
+    zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
+        journal->add(QStringLiteral("PanelControl::buttonView %1")
+                         .arg(button ? QStringLiteral("button") : QStringLiteral("null")));
+        return this;
+    }
+    void versionClicked(const zizuredarazar::KCAStateRelatedItemInfo& item, int flags) override {
+        recording->versionClicked(item, flags);
+    }
+    bool isPanelShown(int, const QString&) override { return false; }
+
+    void showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
+                   const zizuredarazar::KCAStateRelatedItemInfo& item,
+                   const QJsonObject& data) override {
+        recording->view.showPanel(panelType, state, item, data);
+    }
+    void showToolTip(const QPoint&) override {}
+    void notify(const QString& name, const QJsonObject& data) override {
+        recording->view.notify(name, data);
+        delete victim;
+    }
+
+    CallJournal* journal;
+    RecordingPanelControl* recording;
+    QPointer<QWidget> victim;
+};
+
+} // namespace
+
+class ClickActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void clickRules_data();
+    void clickRules();
+    void queryReplacement_data();
+    void queryReplacement();
+    void incompleteHostEndsClickSilently_data();
+    void incompleteHostEndsClickSilently();
+    void missingViewForPanelStillReports();
+    void buttonDeletedByHostDuringClick_data();
+    void buttonDeletedByHostDuringClick();
+
+private:
+    RecordingHost host;
+};
+
+void ClickActionsTest::initTestCase() {
+    startModule(host);
+}
+
+void ClickActionsTest::init() {
+    setPanelControl(&host.panel);
+    setActionControl(&host.action);
+    setCloudDataContorl(&host.cloud);
+    host.panel.giveView = true;
+    host.cloud.versionPanel = false;
+    host.panel.view.lastItem = {};
+    applySwitches({});
+    clearJournals(host);
+}
+
+void ClickActionsTest::clickRules_data() {
+    QTest::addColumn<QJsonObject>("state"); // empty: no state has arrived for the file
+    QTest::addColumn<QString>("historyId");
+    QTest::addColumn<bool>("newStyle");
+    QTest::addColumn<bool>("conflictPrompt");
+    QTest::addColumn<bool>("versionPanel");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString noHistory;
+    // clang-format off
+    QTest::newRow("1 history wins over conflict, lock and new")
+        << stateObject(2, 10, 0, 3, true, true) << "h-7" << true << false << true
+        << handled({viewAsked(), content("TypeVersion", 10)});
+    QTest::newRow("1 history wins over a query")
+        << stateObject(1, 4, 0) << "h-7" << false << true << false
+        << handled({viewAsked(), content("TypeVersion", 4)});
+    QTest::newRow("2 new, new style")
+        << stateObject(2, 7, 0, 0, true) << noHistory << true << false << true
+        << handled({viewAsked(), panel(5, 7)});
+    QTest::newRow("2 new, old style")
+        << stateObject(2, 3, 300, 0, true) << noHistory << false << false << false
+        << handled({fileClicked()});
+    QTest::newRow("3 newer version, version panel")
+        << stateObject(2, 7, 0) << noHistory << false << false << true
+        << handled({versionClicked(), useVersionPanel(), viewAsked(), panel(3, 7)});
+    QTest::newRow("3 conflict, no version panel")
+        << stateObject(2, 10, 0) << noHistory << true << false << false
+        << handled({versionClicked(), useVersionPanel(), fileClicked()});
+    QTest::newRow("3 newer version wins over a lock")
+        << stateObject(2, 7, 0, 3) << noHistory << false << false << false
+        << handled({versionClicked(), useVersionPanel(), fileClicked()});
+    QTest::newRow("4 not uploaded, mobile lock")
+        << stateObject(2, 3, 300, 1) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeLock", 3)});
+    QTest::newRow("4 connecting, lock 4")
+        << stateObject(2, 5, 501, 4) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeLock", 5)});
+    QTest::newRow("4 co-edited wins over modified")
+        << stateObject(2, 6, 0, 2, false, true) << noHistory << true << false << false
+        << handled({viewAsked(), content("TypeLock", 6)});
+    QTest::newRow("4 unknown lock type is no lock")
+        << stateObject(2, 6, 0, 5) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", 6)});
+    QTest::newRow("5 modified, new style")
+        << stateObject(2, 6, 0, 0, false, true) << noHistory << true << false << false
+        << handled({viewAsked(), panel(6, 6)});
+    QTest::newRow("5 modified wins over space full, old style")
+        << stateObject(2, 6, 600, 0, false, true) << noHistory << false << false << false
+        << handled({"ActionControl::onModifiedClicked"});
+    QTest::newRow("6 ready to upload")
+        << stateObject(2, 5, 500) << noHistory << true << true << false
+        << handled({fileClicked()});
+    QTest::newRow("5 connecting falls through to nothing")
+        << stateObject(2, 5, 501) << noHistory << false << true << false
+        << handled({});
+    QTest::newRow("7 uploading")
+        << stateObject(2, 13, 0) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", 13)});
+    QTest::newRow("7 download waiting, second kind")
+        << stateObject(2, 18, 0) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", 18)});
+    QTest::newRow("8 network failure")
+        << stateObject(2, 1, 100) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", 1)});
+    QTest::newRow("8 update failed")
+        << stateObject(2, 20, 202) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", 20)});
+    QTest::newRow("9 query failed wins over synchronised")
+        << stateObject(3, 6, 0) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", 6)});
+    QTest::newRow("10 space full")
+        << stateObject(2, 6, 600) << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", 6)});
+    QTest::newRow("10 synchronised")
+        << stateObject(2, 6, 0) << noHistory << true << false << false
+        << handled({viewAsked(), content("TypeVersion", 6)});
+    QTest::newRow("11 not uploaded, new style")
+        << stateObject(2, 3, 301) << noHistory << true << false << false
+        << handled({viewAsked(), panel(5, 3)});
+    QTest::newRow("11 not uploaded 300, old style")
+        << stateObject(2, 3, 300) << noHistory << false << false << false
+        << handled({"ActionControl::onNotUploadedClicked true"});
+    QTest::newRow("11 not uploaded other, old style")
+        << stateObject(2, 3, 301) << noHistory << false << false << false
+        << handled({"ActionControl::onNotUploadedOtherClicked"});
+    QTest::newRow("12 querying, prompt on")
+        << stateObject(2, 4, 0) << noHistory << false << true << false
+        << handled({viewAsked(), content("TypeQuerying", 4)});
+    QTest::newRow("12 querying, prompt off")
+        << stateObject(2, 4, 0) << noHistory << false << false << false
+        << handled({});
+    QTest::newRow("12 assist 1 wins over offline")
+        << stateObject(1, 21, 0) << noHistory << false << true << false
+        << handled({viewAsked(), content("TypeQuerying", 21)});
+    QTest::newRow("12 no state yet, prompt on")
+        << QJsonObject() << noHistory << false << true << false
+        << handled({viewAsked(), content("TypeQuerying", 0)});
+    QTest::newRow("12 no state yet, prompt off")
+        << QJsonObject() << noHistory << true << false << true
+        << handled({});
+    QTest::newRow("13 offline")
+        << stateObject(2, 21, 0) << noHistory << false << true << false
+        << handled({fileClicked()});
+    QTest::newRow("14 meaningless major state")
+        << stateObject(2, 8, 0) << noHistory << true << true << true
+        << handled({});
+    // clang-format on
+}
+
+void ClickActionsTest::clickRules() {
+    QFETCH(QJsonObject, state);
+    QFETCH(QString, historyId);
+    QFETCH(bool, newStyle);
+    QFETCH(bool, conflictPrompt);
+    QFETCH(bool, versionPanel);
+    QFETCH(QStringList, calls);
+
+    applySwitches({newStyle, conflictPrompt});
+    host.cloud.versionPanel = versionPanel;
+    ClickedFile file(kPath);
+    QJsonObject itemInfo;
+    if (!historyId.isEmpty())
+        itemInfo.insert(QStringLiteral("historyId"), historyId);
+    file.push(itemInfo, state);
+    clearJournals(host);
+
+    file.click();
+
+    QCOMPARE(host.journal.calls, calls);
+    const bool panelShown = std::any_of(calls.begin(), calls.end(), [](const QString& c) {
+        return c.startsWith(QLatin1String("ButtonView::showPanel"));
+    });
+    if (panelShown) {
+        QCOMPARE(host.panel.view.lastItem.filePath, kStoredPath);
+        QCOMPARE(host.panel.view.lastItem.historyId, historyId);
+    }
+    QCOMPARE(clickEvents().size(), 1);
+    QCOMPARE(logLinesOf(kDoAction).size(), 1);
+}
+
+void ClickActionsTest::queryReplacement_data() {
+    QTest::addColumn<QJsonObject>("state");
+    QTest::addColumn<QJsonValue>("before"); // undefined: the key is left out
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("reportedState"); // assist|major|minor of the telemetry
+    QTest::addColumn<QStringList>("replaceLog");
+
+    // clang-format off
+    QTest::newRow("query acts on the earlier synchronised state")
+        << stateObject(2, 4, 0) << QJsonValue(cloudStateObject(2, 6, 0))
+        << handled({viewAsked(), content("TypeVersion", 6)})
+        << "2|6|0" << QStringList{"has replace, cloudState=2|6|0"};
+    QTest::newRow("query acts on an earlier conflict")
+        << stateObject(2, 4, 0) << QJsonValue(cloudStateObject(2, 10, 0))
+        << handled({versionClicked(), useVersionPanel(), fileClicked()})
+        << "2|10|0" << QStringList{"has replace, cloudState=2|10|0"};
+    QTest::newRow("values that are not numbers count as 0")
+        << stateObject(2, 4, 0)
+        << QJsonValue(QJsonObject{{"assistState", "2"}, {"majorState", 6}, {"minorState", 600}})
+        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", 6)})
+        << "0|6|600" << QStringList{"has replace, cloudState=0|6|600"};
+    QTest::newRow("object without minorState replaces nothing")
+        << stateObject(2, 4, 0)
+        << QJsonValue(QJsonObject{{"assistState", 2}, {"majorState", 6}})
+        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << "2|4|0" << QStringList();
+    QTest::newRow("value that is no object replaces nothing")
+        << stateObject(2, 4, 0) << QJsonValue(QStringLiteral("2|6|0"))
+        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << "2|4|0" << QStringList();
+    QTest::newRow("no earlier state given")
+        << stateObject(2, 4, 0) << QJsonValue(QJsonValue::Undefined)
+        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << "2|4|0" << QStringList();
+    QTest::newRow("only a query state is replaced")
+        << stateObject(2, 6, 0) << QJsonValue(cloudStateObject(2, 3, 300))
+        << handled({viewAsked(), content("TypeVersion", 6)})
+        << "2|6|0" << QStringList();
+    // clang-format on
+}
+
+void ClickActionsTest::queryReplacement() {
+    QFETCH(QJsonObject, state);
+    QFETCH(QJsonValue, before);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, reportedState);
+    QFETCH(QStringList, replaceLog);
+
+    applySwitches({false, true});
+    ClickedFile file(kPath);
+    file.push({}, state);
+    clearJournals(host);
+    QJsonObject params;
+    if (!before.isUndefined())
+        params.insert(QStringLiteral("cloudStateBeforeChecking"), before);
+
+    file.click(params);
+
+    QCOMPARE(host.journal.calls, calls);
+    const QJsonObject cloud = state.value("cloudState").toObject();
+    const QString shownState = QStringLiteral("%1|%2|%3")
+                                   .arg(cloud.value("assistState").toInt())
+                                   .arg(cloud.value("majorState").toInt())
+                                   .arg(cloud.value("minorState").toInt());
+    QCOMPARE(
+        logLinesOf(kDoAction),
+        QStringList{QStringLiteral("filePath=%1, cloudState=%2").arg(kStoredPath, shownState)});
+    QCOMPARE(logLinesOf(kReplace), replaceLog);
+    const QList<hostplatform::DcEvent> events = clickEvents();
+    QCOMPARE(events.size(), 1);
+    const QHash<QString, QString>& p = events.first().params;
+    QCOMPARE(p.value("assiststate") + '|' + p.value("majorstate") + '|' + p.value("minorstate"),
+             reportedState);
+    // The state manager's own record keeps the query state.
+    QJsonObject report;
+    QVERIFY(getStateMgrInfo(kPath, report));
+    QCOMPARE(report.value("cloudState").toObject(), cloud);
+}
+
+void ClickActionsTest::incompleteHostEndsClickSilently_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("null item") << "item" << QStringList();
+    QTest::newRow("item of an object that is no widget") << "widget" << QStringList();
+    QTest::newRow("no panel control") << "panelControl" << QStringList();
+    QTest::newRow("no button view") << "view" << QStringList{viewAsked()};
+    QTest::newRow("no action control") << "actionControl" << QStringList{viewAsked()};
+    QTest::newRow("no cloud data control") << "cloudDataControl" << QStringList{viewAsked()};
+}
+
+void ClickActionsTest::incompleteHostEndsClickSilently() {
+    QFETCH(QString, missing);
+    QFETCH(QStringList, calls);
+
+    // A state whose click would show a panel and post telemetry.
+    ClickedFile file(kPath);
+    file.push({{"fileId", "f-1"}}, stateObject(2, 6, 0));
+    QObject notAWidget;
+    auto* itemOfObject = new zizuredarazar::KCAStateRelatedItem(&notAWidget);
+    getNotifyReceiverObj()->updateStateMgrInfo(&notAWidget, kPath, {{"filePath", kPath}}, {}, {});
+    if (missing == "panelControl")
+        setPanelControl(nullptr);
+    if (missing == "view")
+        host.panel.giveView = false;
+    if (missing == "actionControl")
+        setActionControl(nullptr);
+    if (missing == "cloudDataControl")
+        setCloudDataContorl(nullptr);
+    clearJournals(host);
+
+    zizuredarazar::KCAStateRelatedItem* item = file.item;
+    if (missing == "item")
+        item = nullptr;
+    if (missing == "widget")
+        item = itemOfObject;
+    zizuredarazar::KCAOptControl::instance()->dispatchAction(1, item, {});
+
+    QCOMPARE(host.journal.calls, calls);
+    QVERIFY(clickEvents().isEmpty());
+    QVERIFY(logLinesOf(kDoAction).isEmpty());
+}
+
+void ClickActionsTest::missingViewForPanelStillReports() {
+    // The host gives the view for the guard and the announcement, not for the panel.
+    struct FirstViewOnly : RecordingPanelControl {
+        using RecordingPanelControl::RecordingPanelControl;
+        zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
+            zizuredarazar::IKCAButtonView* given = RecordingPanelControl::buttonView(button);
+            giveView = false;
+            return given;
+        }
+    } panels(&host.journal);
+    setPanelControl(&panels);
+    ClickedFile file(kPath);
+    file.push({}, stateObject(2, 6, 600));
+    clearJournals(host);
+
+    file.click();
+
+    QCOMPARE(host.journal.calls, handled({viewAsked()}));
+    const QList<hostplatform::DcEvent> events = clickEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().params.value("btnstatus"), QStringLiteral("cloudspace full"));
+}
+
+void ClickActionsTest::buttonDeletedByHostDuringClick_data() {
+    QTest::addColumn<QJsonObject>("state");
+    QTest::addColumn<QStringList>("calls");
+
+    // The host deletes the button while it is told of the click: what follows
+    // gets a null button, and the click is still reported.
+    QTest::newRow("file click") << stateObject(2, 21, 0)
+                                << QStringList{"PanelControl::buttonView button", btnClicked(),
+                                               fileClicked("null")};
+    QTest::newRow("content panel")
+        << stateObject(2, 6, 0)
+        << QStringList{"PanelControl::buttonView button", btnClicked(),
+                       "PanelControl::buttonView null", content("TypeVersion", 6)};
+    QTest::newRow("version comparison")
+        << stateObject(2, 7, 0)
+        << QStringList{"PanelControl::buttonView button", btnClicked(), versionClicked(),
+                       useVersionPanel(), fileClicked("null")};
+}
+
+void ClickActionsTest::buttonDeletedByHostDuringClick() {
+    QFETCH(QJsonObject, state);
+    QFETCH(QStringList, calls);
+
+    DeletingPanelControl panels(&host.journal, &host.panel);
+    setPanelControl(&panels);
+    auto* button = new QWidget;
+    panels.victim = button;
+    auto* item = new zizuredarazar::KCAStateRelatedItem(button);
+    getNotifyReceiverObj()->updateStateMgrInfo(button, kPath, {{"filePath", kPath}}, state, {});
+    clearJournals(host);
+
+    zizuredarazar::KCAOptControl::instance()->dispatchAction(1, item, {});
+
+    QVERIFY(panels.victim.isNull());
+    QCOMPARE(host.journal.calls, calls);
+    const QList<hostplatform::DcEvent> events = clickEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().params.value("majorstate"),
+             QString::number(state.value("cloudState").toObject().value("majorState").toInt()));
+    getNotifyReceiverObj()->removeStateMgrInfo(kPath);
+}
+
+VDR_TEST_MAIN(ClickActionsTest)
+#include "tst_clickactions.moc"

@@ -1,0 +1,326 @@
+// The button's Qt interface, construction and destruction with the host's
+// observer and button service, and the delayed initialisation on first show.
+
+#include "buttonfixture.h"
+#include "common/recordingcontrols.h"
+#include "common/testmain.h"
+
+#include "frame/kcauihandler.h"
+
+#include <QMetaMethod>
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+namespace {
+
+// Notes the button's text at the moment the host observer hears of a change.
+class TextSeeingObserver : public IKCAStateObserver {
+public:
+    void stateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo&,
+                      const QJsonObject& extra) override {
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(state.cloudState.majorState)
+                    .arg(button ? button->text() : QStringLiteral("-"), compactJson(extra));
+    }
+    QPointer<QToolButton> button;
+    QStringList seen;
+};
+
+// The panel fake, also writing its release into the host journal, where the
+// button service writes: the two can then be ordered.
+class OrderingPanelControl : public RecordingPanelControl {
+public:
+    using RecordingPanelControl::RecordingPanelControl;
+    IKCAStateObserver* createStateObserver(int buttonType, QPointer<QWidget> button) override {
+        RecordingPanelControl::createStateObserver(buttonType, button);
+        return observerToGive;
+    }
+    void releaseButton(QPointer<QWidget> button) override {
+        RecordingPanelControl::releaseButton(button);
+        hostplatform::recordCall(QStringLiteral("PanelControl::releaseButton %1")
+                                     .arg(hostplatform::addressText(button.data())));
+    }
+    IKCAStateObserver* observerToGive = nullptr;
+};
+
+// Records the value of "_initializing_" and the button's text each time the
+// property changes.
+class InitialisingWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "_initializing_") {
+            seen << QStringLiteral("%1 '%2'").arg(watched->property("_initializing_").toString(),
+                                                  static_cast<QToolButton*>(watched)->text());
+        }
+        return false;
+    }
+    QStringList seen;
+};
+
+QStringList localMethods(const QMetaObject* mo) {
+    QStringList methods;
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        const char* kind = m.methodType() == QMetaMethod::Signal ? "signal"
+                           : m.methodType() == QMetaMethod::Slot ? "slot"
+                                                                 : "method";
+        const char* access = m.access() == QMetaMethod::Public      ? "public"
+                             : m.access() == QMetaMethod::Protected ? "protected"
+                                                                    : "private";
+        methods << QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1String(access), QLatin1String(kind),
+                            QString::fromLatin1(m.methodSignature()));
+    }
+    return methods;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(const QMetaObject*)
+
+class TestFileStateButtonLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void metaObject_data();
+    void metaObject();
+    void buttonTypeProperty();
+    void constructionAsksForObserverAndTellsService();
+    void destructionReleasesThenTellsService();
+    void observerHearsAfterButton();
+    void noObserverWithoutPanelControlOrObserver_data();
+    void noObserverWithoutPanelControlOrObserver();
+    void twoArgumentSlotUsesEmptyExtra();
+    void neverShownButtonKeepsHostDefaults();
+    void delayInitRunsOnceOnFirstShow_data();
+    void delayInitRunsOnceOnFirstShow();
+    void firstShowReplacesEarlierDisplay();
+
+private:
+    RecordingHost* host = nullptr;
+    QWidget* parent = nullptr;
+};
+
+void TestFileStateButtonLifecycle::init() {
+    hostplatform::setProfile(QJsonObject());
+    hostplatform::clearCallJournal();
+    applySwitches(Switches());
+    applyDisplayTypeSetting(1);
+    host = new RecordingHost;
+    KCAUiHandler::instance()->setPanelControl(&host->panel);
+    parent = new QWidget;
+}
+
+void TestFileStateButtonLifecycle::cleanup() {
+    delete parent;
+    parent = nullptr;
+    KCAUiHandler::instance()->setPanelControl(nullptr);
+    delete host;
+    host = nullptr;
+}
+
+void TestFileStateButtonLifecycle::metaObject_data() {
+    QTest::addColumn<const QMetaObject*>("metaObject");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("methods");
+
+    QTest::newRow("base")
+        << &KCAButtonBase::staticMetaObject << QStringLiteral("zizuredarazar::KCAButtonBase")
+        << QStringList{
+               "protected slot onUpdateData(QJsonObject)",
+               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)",
+               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)",
+           };
+    QTest::newRow("file-state button") << &KCAFileStateButton::staticMetaObject
+                                       << QStringLiteral("zizuredarazar::KCAFileStateButton")
+                                       << QStringList{
+                                              "public signal quickToolBarRefreshRequested()",
+                                              "public signal textHiddenStateChanged(bool)",
+                                              "private slot onBtnClicked()",
+                                              "private slot onQuickToolbarSpaceLevelChanged(int)",
+                                              "private slot onRefreshQuickToolBarContent()",
+                                              "private slot onRequestAdjustToSizeHint()",
+                                              "private slot onRequestAdjustToMinimumSizeHint()",
+                                          };
+    QTest::newRow("arrow overlay")
+        << &KCADynamicWidget::staticMetaObject << QStringLiteral("zizuredarazar::KCADynamicWidget")
+        << QStringList{"protected slot onUpdateArrowOffest()"};
+    QTest::newRow("rotating overlay") << &KCADynamicOptimizedWidget::staticMetaObject
+                                      << QStringLiteral("zizuredarazar::KCADynamicOptimizedWidget")
+                                      << QStringList{"private slot rotateItem()"};
+}
+
+void TestFileStateButtonLifecycle::metaObject() {
+    QFETCH(const QMetaObject*, metaObject);
+    QFETCH(QString, className);
+    QFETCH(QStringList, methods);
+    QCOMPARE(QString::fromLatin1(metaObject->className()), className);
+    QCOMPARE(localMethods(metaObject), methods);
+    QCOMPARE(metaObject->propertyCount(), metaObject->propertyOffset());
+    QCOMPARE(metaObject->enumeratorCount(), metaObject->enumeratorOffset());
+}
+
+void TestFileStateButtonLifecycle::buttonTypeProperty() {
+    auto* button = new KCAFileStateButton(parent, 1);
+    QCOMPARE(button->property("ZizuredarAzarBtnType"), QVariant(1));
+    QVERIFY(button->inherits("zizuredarazar::KCAButtonBase"));
+    QVERIFY(button->inherits("KRbVarientLengthToolButton"));
+}
+
+void TestFileStateButtonLifecycle::constructionAsksForObserverAndTellsService() {
+    auto* button = new KCAFileStateButton(parent, 1);
+    QCOMPARE(host->journal.calls, QStringList{"PanelControl::createStateObserver 1"});
+    QCOMPARE(host->panel.lastButton.data(), button);
+    QCOMPARE(hostplatform::callJournal(), QStringList{"ButtonService::buttonCreated " +
+                                                      hostplatform::addressText(button) + "|true"});
+}
+
+void TestFileStateButtonLifecycle::destructionReleasesThenTellsService() {
+    OrderingPanelControl panel(&host->journal);
+    KCAUiHandler::instance()->setPanelControl(&panel);
+    auto* button = new KCAFileStateButton(parent, 1);
+    const QString address = hostplatform::addressText(button);
+    hostplatform::clearCallJournal();
+
+    delete button;
+
+    QCOMPARE(hostplatform::callJournal(),
+             (QStringList{"PanelControl::releaseButton " + address,
+                          "ButtonService::buttonDestroyed " + address}));
+}
+
+void TestFileStateButtonLifecycle::observerHearsAfterButton() {
+    OrderingPanelControl panel(&host->journal);
+    TextSeeingObserver observer;
+    panel.observerToGive = &observer;
+    KCAUiHandler::instance()->setPanelControl(&panel);
+    auto* button = new KCAFileStateButton(parent, 1);
+    observer.button = button;
+
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject{{"k", 1}});
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 7, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+
+    QCOMPARE(observer.seen, (QStringList{"10 Is In Conflict {\"k\":1}", "7 Has New Version {}"}));
+    delete button; // while its panel control still exists
+}
+
+void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver_data() {
+    QTest::addColumn<bool>("panelControl");
+    QTest::newRow("no panel control") << false;
+    QTest::newRow("no observer given") << true;
+}
+
+void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
+    QFETCH(bool, panelControl);
+    host->panel.giveObserver = false;
+    if (!panelControl)
+        KCAUiHandler::instance()->setPanelControl(nullptr);
+    auto* button = new KCAFileStateButton(parent, 1);
+    // A panel control set later gives this button no observer either.
+    KCAUiHandler::instance()->setPanelControl(&host->panel);
+    host->panel.giveObserver = true;
+
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+
+    QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
+    QCOMPARE(host->panel.observer.count, 0);
+}
+
+void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
+    auto* viaTwo = new KCAFileStateButton(parent, 1);
+    auto* viaThree = new KCAFileStateButton(parent, 1);
+    const KCAStateInfo state = cloudState(2, 1, 101);
+    const KCAStateRelatedItemInfo item = fileItem("c:\\a.docx");
+
+    QVERIFY(QMetaObject::invokeMethod(viaTwo, "onStateChanged", Qt::DirectConnection,
+                                      Q_ARG(KCAStateInfo, state),
+                                      Q_ARG(KCAStateRelatedItemInfo, item)));
+    QVERIFY(QMetaObject::invokeMethod(
+        viaThree, "onStateChanged", Qt::DirectConnection, Q_ARG(KCAStateInfo, state),
+        Q_ARG(KCAStateRelatedItemInfo, item), Q_ARG(QJsonObject, QJsonObject())));
+
+    QCOMPARE(viaTwo->text(), QStringLiteral("NetworK Exception"));
+    QCOMPARE(viaTwo->text(), viaThree->text());
+    QCOMPARE(ButtonTestProbe::filePath(viaTwo), ButtonTestProbe::filePath(viaThree));
+}
+
+void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
+    const KRbVarientLengthToolButton plain;
+    auto* button = new KCAFileStateButton(parent, 1);
+    QCOMPARE(button->buttonStyle(), plain.buttonStyle());
+    QCOMPARE(button->iconSize(), plain.iconSize());
+    QVERIFY(!button->property("_initializing_").isValid());
+
+    // State changes are handled all the same.
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+    QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
+}
+
+void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow_data() {
+    QTest::addColumn<bool>("shareV2");
+    QTest::addColumn<int>("displayType");
+    QTest::addColumn<double>("dpiScale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttonStyle");
+    QTest::addColumn<QSize>("iconSize");
+
+    QTest::newRow("text mode") << false << 1 << 1.0 << QString("Is Querying") << 3 << QSize(16, 16);
+    QTest::newRow("icon-only mode")
+        << false << 0 << 1.0 << QString("Is Querying") << 1 << QSize(16, 16);
+    QTest::newRow("share v2") << true << 1 << 1.0 << QString("Not Upload") << 3 << QSize(16, 16);
+    QTest::newRow("scaled icon") << false << 1 << 1.5 << QString("Is Querying") << 3
+                                 << QSize(24, 24);
+}
+
+void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow() {
+    QFETCH(bool, shareV2);
+    QFETCH(int, displayType);
+    QFETCH(double, dpiScale);
+    QFETCH(QString, text);
+    QFETCH(int, buttonStyle);
+    QFETCH(QSize, iconSize);
+    applySwitches(Switches{false, shareV2, false});
+    applyDisplayTypeSetting(displayType);
+    hostplatform::setValue(QStringLiteral("dpiScale"), dpiScale);
+
+    auto* button = new KCAFileStateButton(parent, 1);
+    InitialisingWatcher watcher;
+    button->installEventFilter(&watcher);
+
+    button->setVisible(false);
+    parent->show(); // an explicitly hidden child stays hidden
+    QVERIFY(watcher.seen.isEmpty());
+    QCOMPARE(button->text(), QString());
+
+    button->setVisible(true);
+    QCOMPARE(watcher.seen, (QStringList{"true ''", "false '" + text + "'"}));
+    QCOMPARE(button->buttonStyle(), buttonStyle);
+    QCOMPARE(button->iconSize(), iconSize);
+
+    button->hide();
+    button->show();
+    QCOMPARE(watcher.seen.size(), 2);
+}
+
+void TestFileStateButtonLifecycle::firstShowReplacesEarlierDisplay() {
+    auto* button = new KCAFileStateButton(parent, 1);
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 3), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+    parent->show();
+    QCOMPARE(button->text(), QStringLiteral("Is Querying"));
+    QCOMPARE(ButtonTestProbe::filePath(button), QStringLiteral("c:\\a.docx"));
+    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 10);
+    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).minorState, 3);
+}
+
+VDR_TEST_MAIN(TestFileStateButtonLifecycle)
+#include "tst_filestatebuttonlifecycle.moc"

@@ -1,0 +1,177 @@
+#include "common/recordingcontrols.h"
+#include "common/testmain.h"
+#include "platform/hostplatform.h"
+
+#include "frame/kcauihandler.h"
+#include "frame/moduledirs.h"
+
+#include <kskin.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace zizuredarazar;
+
+namespace {
+
+QStringList hostCalls() {
+    QStringList calls = hostplatform::callJournal();
+    hostplatform::clearCallJournal();
+    return calls;
+}
+
+KSkin* applicationSkin() {
+    return qApp->findChild<KSkin*>();
+}
+
+} // namespace
+
+class TestKCAUiHandler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void moduleFoldersAndPackageName();
+    void uninitWithoutInitStillAsksTheHost();
+    void initRegistersWithTheExactArguments();
+    void secondInitAsksNothing();
+    void initWithoutSkinStillInstallsTranslations();
+    void initWithoutTranslatorKeepsTheSkinPackage();
+    void uninitAllowsRegisteringAgain();
+    void createButtonRefusals_data();
+    void createButtonRefusals();
+    void panelControlIsKeptAsGiven();
+
+private:
+    QTemporaryDir folders;
+    QString resources;
+};
+
+// The folders are fixed before anything asks for them: the module keeps them
+// for the rest of the process.
+void TestKCAUiHandler::initTestCase() {
+    QVERIFY(folders.isValid());
+    resources = QDir(folders.path()).filePath("Stage/Resources");
+    hostplatform::setValue("dirs.resources", resources);
+    hostplatform::setValue("dirs.frameworks",
+                           QDir(folders.path()).filePath("Plugins/VirededuRerozu"));
+}
+
+void TestKCAUiHandler::init() {
+    hostplatform::removeValue("application.skin");
+    hostplatform::removeValue("application.translator");
+    hostplatform::removeValue("kcmc.support.Collabration");
+    KCAUiHandler::instance()->uninit();
+    hostCalls();
+}
+
+void TestKCAUiHandler::moduleFoldersAndPackageName() {
+    QCOMPARE(resourcesDir(), resources);
+    QCOMPARE(subThemeDir(), resources + "/mui/default/subtheme");
+    QCOMPARE(skinPackageName(), QString("virededurerozu"));
+
+    // Once the host has answered, its later answers do not move the module.
+    hostplatform::setValue("dirs.frameworks", QDir(folders.path()).filePath("Other/Elsewhere"));
+    hostplatform::setValue("dirs.resources", QDir(folders.path()).filePath("Other/Resources"));
+    QCOMPARE(skinPackageName(), QString("virededurerozu"));
+    QCOMPARE(resourcesDir(), resources);
+}
+
+void TestKCAUiHandler::uninitWithoutInitStillAsksTheHost() {
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(hostCalls(),
+             QStringList({"KSkin::removeSubPackage virededurerozu",
+                          "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
+}
+
+void TestKCAUiHandler::initRegistersWithTheExactArguments() {
+    QVERIFY(KCAUiHandler::instance()->init());
+    QCOMPARE(
+        hostCalls(),
+        QStringList({"KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|",
+                     "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"}));
+    QVERIFY(applicationSkin());
+    QCOMPARE(applicationSkin()->subPackageDirs(), QStringList(subThemeDir()));
+}
+
+void TestKCAUiHandler::secondInitAsksNothing() {
+    QVERIFY(KCAUiHandler::instance()->init());
+    hostCalls();
+    QVERIFY(KCAUiHandler::instance()->init());
+    QCOMPARE(hostCalls(), QStringList());
+}
+
+void TestKCAUiHandler::initWithoutSkinStillInstallsTranslations() {
+    hostplatform::setValue("application.skin", false);
+    QVERIFY(!applicationSkin());
+    QVERIFY(!KCAUiHandler::instance()->init());
+    QCOMPARE(
+        hostCalls(),
+        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
+    QVERIFY(!KCAUiHandler::instance()->init());
+    QCOMPARE(
+        hostCalls(),
+        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
+}
+
+void TestKCAUiHandler::initWithoutTranslatorKeepsTheSkinPackage() {
+    hostplatform::setValue("application.translator", false);
+    QVERIFY(!KCAUiHandler::instance()->init());
+    QCOMPARE(hostCalls(),
+             QStringList("KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|"));
+    QCOMPARE(applicationSkin()->subPackageNames(), QStringList("virededurerozu"));
+
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(hostCalls(), QStringList("KSkin::removeSubPackage virededurerozu"));
+    QVERIFY(applicationSkin()->subPackageNames().isEmpty());
+}
+
+void TestKCAUiHandler::uninitAllowsRegisteringAgain() {
+    QVERIFY(KCAUiHandler::instance()->init());
+    KCAUiHandler::instance()->uninit();
+    hostCalls();
+    QVERIFY(KCAUiHandler::instance()->init());
+    QCOMPARE(hostCalls().size(), 2);
+    QCOMPARE(applicationSkin()->subPackageNames(), QStringList("virededurerozu"));
+}
+
+void TestKCAUiHandler::createButtonRefusals_data() {
+    QTest::addColumn<bool>("collaboration");
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<int>("buttonType");
+
+    QTest::newRow("switch off") << false << true << 1;
+    QTest::newRow("switch off, other arguments bad too") << false << false << 2;
+    QTest::newRow("no parent") << true << false << 1;
+    QTest::newRow("other button type") << true << true << 2;
+    QTest::newRow("button type 0") << true << true << 0;
+}
+
+void TestKCAUiHandler::createButtonRefusals() {
+    QFETCH(bool, collaboration);
+    QFETCH(bool, withParent);
+    QFETCH(int, buttonType);
+    hostplatform::setValue("kcmc.support.Collabration", collaboration);
+    QWidget parent;
+    QWidget* button =
+        KCAUiHandler::instance()->createButton(withParent ? &parent : nullptr, buttonType, 7);
+    QCOMPARE(button, nullptr);
+    QVERIFY(parent.children().isEmpty());
+    QVERIFY(parent.dynamicPropertyNames().isEmpty());
+}
+
+void TestKCAUiHandler::panelControlIsKeptAsGiven() {
+    vdrtest::RecordingHost host;
+    QCOMPARE(KCAUiHandler::instance()->panelControl(), nullptr);
+    KCAUiHandler::instance()->setPanelControl(&host.panel);
+    QCOMPARE(KCAUiHandler::instance()->panelControl(), &host.panel);
+    KCAUiHandler::instance()->setPanelControl(nullptr);
+    QCOMPARE(KCAUiHandler::instance()->panelControl(), nullptr);
+    QVERIFY(host.journal.calls.isEmpty());
+}
+
+VDR_TEST_MAIN(TestKCAUiHandler)
+#include "tst_kcauihandler.moc"

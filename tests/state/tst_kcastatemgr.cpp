@@ -1,0 +1,455 @@
+#include "common/recordingcontrols.h"
+#include "common/testmain.h"
+#include "statetestsupport.h"
+
+#include "state/kcastatejson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+namespace {
+
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+// One step of a scripted update: {"slot": ..., the slot's JSON arguments by
+// name, optional "path" overriding the row's path, "related": "button",
+// "stranger" or "null" for onUpdateStateMgrInfo}.
+bool runStep(const QJsonObject& step, const QString& rowPath, QObject* button, QObject* stranger) {
+    const QString slot = step.value("slot").toString();
+    const QString path = step.contains("path") ? step.value("path").toString() : rowPath;
+    const QJsonObject cloud = step.value("cloudState").toObject();
+    const QJsonObject extra = step.value("extra").toObject();
+    if (slot == "cloud")
+        return updateCloudState(path, cloud, extra);
+    if (slot == "modify")
+        return updateModifyInfo(path, cloud, step.value("modifyInfo").toObject(), extra);
+    if (slot == "lock")
+        return updateLockInfo(path, cloud, step.value("lockInfo").toObject(), extra);
+    if (slot == "remove")
+        return removeStateMgrInfo(path);
+    if (slot == "stateMgrInfo") {
+        const QString related = step.value("related").toString();
+        QObject* object = related == "button" ? button : related == "stranger" ? stranger : nullptr;
+        return updateStateMgrInfo(object, path, step.value("itemInfo").toObject(),
+                                  step.value("state").toObject(), extra);
+    }
+    return false;
+}
+
+QJsonObject step(const char* text) {
+    return json(text);
+}
+
+} // namespace
+
+class TestKCAStateMgr : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void metaObjectListsTheNineSlotEntries();
+    void slotRules_data();
+    void slotRules();
+    void fanOutToTheItemsOfOneFile();
+    void itemInfoIsMergedBeforeTheState();
+    void destroyedButtonIsNoLongerNotified();
+    void registrationAndRemovalOfItems();
+    void queries();
+    void subscribersChangeItemsDuringNotification_data();
+    void subscribersChangeItemsDuringNotification();
+};
+
+void TestKCAStateMgr::initTestCase() {
+    QVERIFY(KCAStateMgr::instance()->init());
+}
+
+void TestKCAStateMgr::metaObjectListsTheNineSlotEntries() {
+    const QMetaObject* mo = KCAStateMgr::instance()->metaObject();
+    QCOMPARE(mo->className(), "zizuredarazar::KCAStateMgr");
+    QStringList signatures;
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        QCOMPARE(mo->method(i).methodType(), QMetaMethod::Slot);
+        signatures << QString::fromLatin1(mo->method(i).methodSignature());
+    }
+    const QStringList expected{
+        "onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject,QJsonObject)",
+        "onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject)",
+        "onUpdateCloudState(QString,QJsonObject,QJsonObject)",
+        "onUpdateCloudState(QString,QJsonObject)",
+        "onUpdateModifyInfo(QString,QJsonObject,QJsonObject,QJsonObject)",
+        "onUpdateModifyInfo(QString,QJsonObject,QJsonObject)",
+        "onUpdateLockInfo(QString,QJsonObject,QJsonObject,QJsonObject)",
+        "onUpdateLockInfo(QString,QJsonObject,QJsonObject)",
+        "onRemoveStateMgrInfo(QString)",
+    };
+    QCOMPARE(signatures, expected);
+}
+
+void TestKCAStateMgr::slotRules_data() {
+    QTest::addColumn<QJsonArray>("steps");
+    QTest::addColumn<int>("notifications");
+    QTest::addColumn<QString>("after");
+
+    const QString untouched = "0|0|0 000 0 ";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    QTest::newRow("cloud: same object twice notifies once")
+        << QJsonArray{step(
+                          R"({"slot": "cloud", "cloudState": {"assistState": 2, "majorState": 6}})"),
+                      step(
+                          R"({"slot": "cloud", "cloudState": {"assistState": 2, "majorState": 6}})")}
+        << 1 << "2|6|0 000 0 ";
+    QTest::newRow("cloud: empty object")
+        << QJsonArray{step(R"({"slot": "cloud", "cloudState": {}})")} << 0 << untouched;
+    QTest::newRow("cloud: values it already has")
+        << QJsonArray{step(R"({"slot": "cloud", "cloudState": {"majorState": 0}})")} << 0
+        << untouched;
+    QTest::newRow("cloud: empty path")
+        << QJsonArray{step(R"({"slot": "cloud", "path": "", "cloudState": {"majorState": 6}})")}
+        << 0 << untouched;
+    QTest::newRow("cloud: other letter case names the same record")
+        << QJsonArray{step(R"({"slot": "cloud", "cloudState": {"majorState": 6}})"),
+                      step(R"({"slot": "cloud", "path": "/SLOTRULES/CASE.DOCX",
+                               "cloudState": {"minorState": 600}})")}
+        << 2 << "0|6|600 000 0 ";
+    QTest::newRow("cloud: NaN leaves the state")
+        << QJsonArray{QJsonObject{{"slot", "cloud"},
+                                  {"cloudState", QJsonObject{{"majorState", nan}}}}}
+        << 0 << untouched;
+    QTest::newRow("cloud: out of range saturates")
+        << QJsonArray{step(
+               R"({"slot": "cloud", "cloudState": {"majorState": 1e10, "minorState": -1e10}})")}
+        << 1 << "0|2147483647|-2147483648 000 0 ";
+    QTest::newRow("modify: same objects twice notifies once")
+        << QJsonArray{step(
+                          R"({"slot": "modify", "cloudState": {}, "modifyInfo": {"isDirty": true}})"),
+                      step(
+                          R"({"slot": "modify", "cloudState": {}, "modifyInfo": {"isDirty": true}})")}
+        << 1 << "0|0|0 010 0 ";
+    QTest::newRow("modify: empty modifyInfo ignores a new cloud state")
+        << QJsonArray{step(
+               R"({"slot": "modify", "cloudState": {"majorState": 6}, "modifyInfo": {}})")}
+        << 0 << untouched;
+    QTest::newRow("modify: a changed cloud state alone notifies")
+        << QJsonArray{step(R"({"slot": "modify", "cloudState": {"majorState": 6},
+                               "modifyInfo": {"isDirty": false}})")}
+        << 1 << "0|6|0 000 0 ";
+    QTest::newRow("modify: both merged")
+        << QJsonArray{step(R"({"slot": "modify", "cloudState": {"majorState": 6},
+                               "modifyInfo": {"isNew": true, "isSaving": true}})")}
+        << 1 << "0|6|0 101 0 ";
+    QTest::newRow("lock: same objects twice notifies twice")
+        << QJsonArray{step(R"({"slot": "lock", "cloudState": {}, "lockInfo": {"lockType": 3}})"),
+                      step(R"({"slot": "lock", "cloudState": {}, "lockInfo": {"lockType": 3}})")}
+        << 2 << "0|0|0 000 3 ";
+    QTest::newRow("lock: empty lockInfo ignores a new cloud state")
+        << QJsonArray{step(R"({"slot": "lock", "cloudState": {"majorState": 6}, "lockInfo": {}})")}
+        << 0 << untouched;
+    QTest::newRow("lock: cloud state and lock merged")
+        << QJsonArray{step(R"({"slot": "lock", "cloudState": {"majorState": 6},
+                               "lockInfo": {"lockType": 2, "lockUserId": "u7"}})")}
+        << 1 << "0|6|0 000 2 u7";
+    QTest::newRow("stateMgrInfo: null related object changes nothing")
+        << QJsonArray{step(
+               R"({"slot": "stateMgrInfo", "related": "null", "itemInfo": {"fileId": "x"},
+                               "state": {"cloudState": {"majorState": 6},
+                                         "lockInfo": {"lockType": 1}}})")}
+        << 0 << untouched;
+    QTest::newRow("stateMgrInfo: item info alone notifies the path")
+        << QJsonArray{step(
+               R"({"slot": "stateMgrInfo", "related": "button", "itemInfo": {"fileId": "x"},
+                               "state": {}})")}
+        << 1 << untouched;
+    QTest::newRow("stateMgrInfo: repeated item info notifies every time")
+        << QJsonArray{step(
+                          R"({"slot": "stateMgrInfo", "related": "button", "itemInfo": {"fileId": "x"},
+                               "state": {}})"),
+                      step(
+                          R"({"slot": "stateMgrInfo", "related": "button", "itemInfo": {"fileId": "x"},
+                               "state": {}})")}
+        << 2 << untouched;
+    QTest::newRow("stateMgrInfo: object without an item still merges the state")
+        << QJsonArray{step(
+               R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {"fileId": "x"},
+                               "state": {"cloudState": {"majorState": 7}}})")}
+        << 1 << "0|7|0 000 0 ";
+    QTest::newRow("stateMgrInfo: object without an item, nothing new")
+        << QJsonArray{step(
+               R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {"fileId": "x"},
+                               "state": {"cloudState": {"majorState": 0}}})")}
+        << 0 << untouched;
+    QTest::newRow("stateMgrInfo: members that are not objects are ignored")
+        << QJsonArray{step(R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {},
+                               "state": {"cloudState": 6, "modifyInfo": [true], "lockInfo": null}})")}
+        << 0 << untouched;
+    QTest::newRow("stateMgrInfo: all three members")
+        << QJsonArray{step(R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {},
+                               "state": {"cloudState": {"assistState": 2, "majorState": 6},
+                                         "modifyInfo": {"isDirty": true},
+                                         "lockInfo": {"lockType": 3, "lockUserId": "me"}}})")}
+        << 1 << "2|6|0 010 3 me";
+    QTest::newRow("stateMgrInfo: the same state twice notifies once")
+        << QJsonArray{step(R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {},
+                               "state": {"modifyInfo": {"isNew": true}}})"),
+                      step(R"({"slot": "stateMgrInfo", "related": "stranger", "itemInfo": {},
+                               "state": {"modifyInfo": {"isNew": true}}})")}
+        << 1 << "0|0|0 100 0 ";
+    QTest::newRow("stateMgrInfo: empty path")
+        << QJsonArray{step(R"({"slot": "stateMgrInfo", "related": "button", "path": "",
+                               "itemInfo": {"fileId": "x"}, "state": {"cloudState": {"majorState": 6}}})")}
+        << 0 << untouched;
+    QTest::newRow("remove: notifies no one and forgets the record")
+        << QJsonArray{step(
+                          R"({"slot": "cloud", "cloudState": {"majorState": 6, "minorState": 600}})"),
+                      step(R"({"slot": "remove"})")}
+        << 1 << untouched;
+    QTest::newRow("remove: the next update starts from a default record")
+        << QJsonArray{step(
+                          R"({"slot": "cloud", "cloudState": {"assistState": 2, "minorState": 600}})"),
+                      step(R"({"slot": "remove"})"),
+                      step(R"({"slot": "cloud", "cloudState": {"majorState": 6}})")}
+        << 2 << "0|6|0 000 0 ";
+    QTest::newRow("remove: empty path removes nothing")
+        << QJsonArray{step(R"({"slot": "cloud", "cloudState": {"majorState": 6}})"),
+                      step(R"({"slot": "remove", "path": ""})")}
+        << 1 << "0|6|0 000 0 ";
+}
+
+void TestKCAStateMgr::slotRules() {
+    QFETCH(QJsonArray, steps);
+    QFETCH(int, notifications);
+    QFETCH(QString, after);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString path =
+        tag.contains("other letter case") ? "/slotrules/case.docx" : "/slotrules/" + tag + ".docx";
+    Subscriber subscriber;
+    QObject stranger;
+    QVERIFY(subscriber.show(path));
+    subscriber.received.clear();
+
+    for (const QJsonValue& s : steps)
+        QVERIFY(runStep(s.toObject(), path, subscriber.button, &stranger));
+
+    QCOMPARE(subscriber.received.size(), notifications);
+    const QJsonObject report = stateReport(path);
+    QCOMPARE(reportText(report), after);
+    if (notifications > 0 && !tag.startsWith("remove")) {
+        // What the button heard last is what the host's query answers.
+        QCOMPARE(stateText(subscriber.received.last().state), after);
+        QCOMPARE(subscriber.received.last().item.filePath, zizuredarazar::stateKey(path));
+    }
+}
+
+void TestKCAStateMgr::fanOutToTheItemsOfOneFile() {
+    Subscriber a1, a2, b, blank;
+    QVERIFY(a1.show("/Fan/A.docx"));
+    QVERIFY(a2.show("/fan/a.DOCX"));
+    QVERIFY(b.show("/fan/b.docx"));
+    for (Subscriber* s : {&a1, &a2, &b, &blank})
+        s->received.clear();
+
+    const QJsonObject extra{{"origin", "fan"}, {"n", 1}};
+    QVERIFY(updateCloudState("/FAN/A.DOCX", json(R"({"majorState": 13})"), extra));
+
+    QCOMPARE(a1.received.size(), 1);
+    QCOMPARE(a2.received.size(), 1);
+    QCOMPARE(b.received.size(), 0);
+    QCOMPARE(blank.received.size(), 0);
+    for (Subscriber* s : {&a1, &a2}) {
+        QCOMPARE(s->received.first().extra, extra);
+        QCOMPARE(s->received.first().state.cloudState.majorState, 13);
+        QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(s->item)),
+                 stateText(s->received.first().state));
+    }
+    QCOMPARE(a1.received.first().item.filePath, zizuredarazar::stateKey("/fan/a.docx"));
+    QVERIFY(blank.info().filePath.isEmpty());
+    QCOMPARE(reportText(stateReport("/fan/b.docx")), QString("0|0|0 000 0 "));
+
+    // A second update on the other file reaches only its button, with an
+    // empty extra object when the host leaves it out.
+    QVERIFY(updateLockInfo("/fan/b.docx", {}, json(R"({"lockType": 1})")));
+    QCOMPARE(a1.received.size(), 1);
+    QCOMPARE(b.received.size(), 1);
+    QVERIFY(b.received.first().extra.isEmpty());
+}
+
+void TestKCAStateMgr::itemInfoIsMergedBeforeTheState() {
+    Subscriber s;
+    const QJsonObject item{{"filePath", "/Merge/Order.docx"}, {"fileId", "id-1"}, {"errCode", 4}};
+    QVERIFY(updateStateMgrInfo(s.button, "/merge/order.docx", item,
+                               json(R"({"cloudState": {"majorState": 20, "minorState": 201}})"),
+                               json(R"({"why": "first"})")));
+    QCOMPARE(s.received.size(), 1);
+    const Notification& n = s.received.first();
+    QCOMPARE(n.item.filePath, zizuredarazar::stateKey("/merge/order.docx"));
+    QCOMPARE(n.item.fileId, QString("id-1"));
+    QCOMPARE(n.item.errCode, 4);
+    QCOMPARE(n.state.cloudState.majorState, 20);
+    QCOMPARE(n.state.cloudState.minorState, 201);
+    QCOMPARE(n.extra, json(R"({"why": "first"})"));
+    QCOMPARE(s.info().fileId, QString("id-1"));
+
+    // A description naming another file than the update's path: the
+    // description changes, the button of that other file is not told.
+    QVERIFY(updateStateMgrInfo(s.button, "/merge/elsewhere.docx", {{"filePath", "/merge/x.docx"}},
+                               json(R"({"cloudState": {"majorState": 6}})")));
+    QCOMPARE(s.received.size(), 1);
+    QCOMPARE(s.info().filePath, zizuredarazar::stateKey("/merge/x.docx"));
+}
+
+void TestKCAStateMgr::destroyedButtonIsNoLongerNotified() {
+    auto gone = std::make_unique<Subscriber>();
+    Subscriber stays;
+    QVERIFY(gone->show("/destroy/a.docx"));
+    QVERIFY(stays.show("/destroy/a.docx"));
+    stays.received.clear();
+    gone.reset();
+
+    QVERIFY(updateCloudState("/destroy/a.docx", json(R"({"majorState": 6})")));
+    QCOMPARE(stays.received.size(), 1);
+}
+
+void TestKCAStateMgr::registrationAndRemovalOfItems() {
+    Subscriber s;
+    QVERIFY(s.show("/register/a.docx"));
+
+    // Registering again keeps the entry and its description.
+    KCAStateMgr::instance()->registerItem(s.item);
+    QCOMPARE(s.info().filePath, zizuredarazar::stateKey("/register/a.docx"));
+
+    KCAStateMgr::instance()->unregisterItem(s.item);
+    QVERIFY(s.info().filePath.isEmpty());
+    s.received.clear();
+    QVERIFY(updateCloudState("/register/a.docx", json(R"({"majorState": 6})")));
+    QCOMPARE(s.received.size(), 0);
+
+    // An unregistered item's object is a stranger: its item info is not taken.
+    QVERIFY(s.show("/register/a.docx"));
+    QVERIFY(s.info().filePath.isEmpty());
+
+    KCAStateMgr::instance()->registerItem(s.item);
+    KCAStateMgr::instance()->registerItem(nullptr);
+    KCAStateMgr::instance()->unregisterItem(nullptr);
+    QVERIFY(s.show("/register/a.docx"));
+    QCOMPARE(s.received.size(), 1);
+}
+
+void TestKCAStateMgr::queries() {
+    QJsonObject untouched{{"mine", 1}};
+    QVERIFY(!KCAStateMgr::instance()->getStateMgrInfo(QString(), untouched));
+    QCOMPARE(untouched, QJsonObject({{"mine", 1}}));
+
+    QJsonObject report{{"mine", 1}};
+    QVERIFY(KCAStateMgr::instance()->getStateMgrInfo("/queries/never-seen.docx", report));
+    QCOMPARE(report.value("mine").toInt(), 1);
+    QCOMPARE(reportText(report), QString("0|0|0 000 0 "));
+    QCOMPARE(report.value("lockInfo").toObject().keys(),
+             QStringList(
+                 {"clientType", "lockDevId", "lockDevName", "lockType", "lockUserId", "userVer"}));
+
+    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(nullptr)), QString("0|0|0 000 0 "));
+    QVERIFY(KCAStateMgr::instance()->itemInfo(nullptr).filePath.isNull());
+
+    // An item that shows no file yet has the default state, whatever is stored.
+    Subscriber s;
+    QVERIFY(updateCloudState("/queries/a.docx", json(R"({"majorState": 6})")));
+    QCOMPARE(KCAStateMgr::instance()->stateInfo(s.item).cloudState.majorState, 0);
+    QVERIFY(s.show("/Queries/A.docx"));
+    QCOMPARE(KCAStateMgr::instance()->stateInfo(s.item).cloudState.majorState, 6);
+
+    RecordingHost host;
+    KCAStateMgr::instance()->setCloudDataControl(&host.cloud);
+    QCOMPARE(KCAStateMgr::instance()->cloudDataControl(), &host.cloud);
+    KCAStateMgr::instance()->setCloudDataControl(nullptr);
+    QCOMPARE(KCAStateMgr::instance()->cloudDataControl(), nullptr);
+    QVERIFY(host.journal.calls.isEmpty());
+}
+
+void TestKCAStateMgr::subscribersChangeItemsDuringNotification_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("notifiedDuringWalk");
+
+    // Three buttons show the file; the first one notified acts.
+    QTest::newRow("deletes the other buttons") << "deleteOthers" << 1;
+    QTest::newRow("deletes its own button") << "deleteItself" << 3;
+    QTest::newRow("creates new items") << "createItems" << 3;
+}
+
+void TestKCAStateMgr::subscribersChangeItemsDuringNotification() {
+    QFETCH(QString, action);
+    QFETCH(int, notifiedDuringWalk);
+
+    const QString path = "/reentry/" + action + ".docx";
+    std::vector<std::unique_ptr<Subscriber>> subscribers;
+    for (int i = 0; i < 3; ++i) {
+        subscribers.push_back(std::make_unique<Subscriber>());
+        QVERIFY(subscribers.back()->show(path));
+    }
+    for (auto& s : subscribers)
+        s->received.clear();
+    std::vector<std::unique_ptr<Subscriber>> created;
+    bool acted = false;
+    auto act = [&](Subscriber& self) {
+        if (acted)
+            return;
+        acted = true;
+        if (action == "deleteOthers") {
+            for (auto& s : subscribers) {
+                if (s.get() != &self)
+                    delete s->button.data();
+            }
+        } else if (action == "deleteItself") {
+            delete self.button.data();
+        } else {
+            for (int i = 0; i < 3; ++i)
+                created.push_back(std::make_unique<Subscriber>());
+        }
+    };
+    for (auto& s : subscribers)
+        s->onNotified = act;
+
+    QVERIFY(updateCloudState(path, json(R"({"majorState": 16})")));
+
+    int notified = 0;
+    for (auto& s : subscribers)
+        notified += s->received.size();
+    QCOMPARE(notified, notifiedDuringWalk);
+    for (auto& s : created)
+        QCOMPARE(s->received.size(), 0);
+
+    // The next update reaches exactly the buttons that are left; new items
+    // join once they show the file.
+    int alive = 0;
+    for (auto& s : subscribers) {
+        alive += s->button ? 1 : 0;
+        s->received.clear();
+        s->onNotified = nullptr;
+    }
+    for (auto& s : created)
+        QVERIFY(s->show(path));
+    for (auto& s : subscribers)
+        s->received.clear();
+    for (auto& s : created)
+        s->received.clear();
+    QVERIFY(updateCloudState(path, json(R"({"majorState": 6})")));
+    notified = 0;
+    for (auto& s : subscribers)
+        notified += s->received.size();
+    for (auto& s : created)
+        notified += s->received.size();
+    QCOMPARE(notified, alive + int(created.size()));
+}
+
+VDR_TEST_MAIN(TestKCAStateMgr)
+#include "tst_kcastatemgr.moc"

@@ -1,0 +1,130 @@
+#include "common/testmain.h"
+#include "statetestsupport.h"
+
+#include "frame/ikcanotifyreceiverproxy.h"
+#include "frame/kcaoptcontrol.h"
+
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+namespace {
+
+IKCANotifyReceiverProxy* receiver() {
+    return KCAOptControl::instance()->notifyReceiver();
+}
+
+int majorState(const QString& path) {
+    return stateReport(path).value("cloudState").toObject().value("majorState").toInt();
+}
+
+// Runs work on a new thread and waits for it without running the GUI loop.
+void runOnWorker(std::function<void()> work) {
+    std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    thread->wait();
+}
+
+} // namespace
+
+class TestStateThreads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void guiThreadCallArrivesBeforeReturn();
+    void workerPushWaitsForTheGuiLoop();
+    void workersPushingDifferentPathsLoseNothing();
+    void relatedObjectDestroyedBeforeDelivery();
+};
+
+void TestStateThreads::initTestCase() {
+    QVERIFY(KCAOptControl::instance()->init());
+    QVERIFY(KCAStateMgr::instance()->init());
+    QVERIFY(receiver());
+}
+
+void TestStateThreads::guiThreadCallArrivesBeforeReturn() {
+    Subscriber s;
+    receiver()->updateStateMgrInfo(s.button, "/gui/a.docx", {{"filePath", "/gui/a.docx"}},
+                                   {{"cloudState", QJsonObject{{"majorState", 6}}}}, {});
+    QCOMPARE(s.received.size(), 1);
+    QCOMPARE(majorState("/gui/a.docx"), 6);
+}
+
+void TestStateThreads::workerPushWaitsForTheGuiLoop() {
+    Subscriber s;
+    QVERIFY(s.show("/worker/a.docx"));
+    s.received.clear();
+    const QJsonObject extra{{"from", "worker"}};
+
+    runOnWorker([extra] {
+        receiver()->updateCloudState("/worker/a.docx", {{"majorState", 13}}, extra);
+        receiver()->updateModifyInfo("/worker/a.docx", {}, {{"isDirty", true}}, extra);
+    });
+    QCOMPARE(majorState("/worker/a.docx"), 0);
+    QCOMPARE(s.received.size(), 0);
+
+    QTRY_COMPARE(s.received.size(), 2);
+    QCOMPARE(majorState("/worker/a.docx"), 13);
+    QCOMPARE(s.received.last().extra, extra);
+    QVERIFY(s.received.last().state.modifyInfo.isDirty);
+}
+
+void TestStateThreads::workersPushingDifferentPathsLoseNothing() {
+    constexpr int kThreads = 8;
+    constexpr int kPushes = 200;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([t] {
+            const QString path = QStringLiteral("/many/%1.docx").arg(t);
+            for (int i = 1; i <= kPushes; ++i) {
+                receiver()->updateCloudState(path, {{"assistState", t}, {"majorState", i}}, {});
+                receiver()->updateLockInfo(path, {}, {{"lockUserId", QString::number(i)}}, {});
+            }
+        }));
+    }
+    for (auto& thread : threads)
+        thread->start();
+    for (auto& thread : threads)
+        thread->wait();
+
+    for (int t = 0; t < kThreads; ++t) {
+        const QString path = QStringLiteral("/many/%1.docx").arg(t);
+        QTRY_COMPARE(majorState(path), kPushes);
+        QCOMPARE(reportText(stateReport(path)),
+                 QStringLiteral("%1|%2|0 000 0 %2").arg(t).arg(kPushes));
+    }
+}
+
+// The host names a button in a queued update and the button is gone before
+// the GUI loop delivers it: its description is not touched, the state still
+// merges and the other buttons of the file hear of it.
+void TestStateThreads::relatedObjectDestroyedBeforeDelivery() {
+    const QString path = "/dangling/a.docx";
+    auto doomed = std::make_unique<Subscriber>();
+    Subscriber other;
+    QVERIFY(doomed->show(path));
+    QVERIFY(other.show(path));
+    other.received.clear();
+    QObject* related = doomed->button;
+
+    runOnWorker([related, path] {
+        receiver()->updateStateMgrInfo(related, path, {{"filePath", path}, {"fileId", "gone"}},
+                                       {{"cloudState", QJsonObject{{"majorState", 21}}}}, {});
+    });
+    doomed.reset();
+
+    QTRY_COMPARE(other.received.size(), 1);
+    QCOMPARE(other.received.first().state.cloudState.majorState, 21);
+    QVERIFY(other.received.first().item.fileId.isEmpty());
+    QCOMPARE(majorState(path), 21);
+}
+
+VDR_TEST_MAIN(TestStateThreads)
+#include "tst_statethreads.moc"

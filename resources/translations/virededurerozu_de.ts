@@ -4,90 +4,123 @@
 <context>
     <name>zizuredarazar::KCAFileStateButton</name>
     <message>
+        <location filename="../../button/kcafilestatebutton.cpp" line="+149"/>
+        <location line="+86"/>
         <source>Is Querying</source>
         <translation>Wird abgefragt</translation>
     </message>
     <message>
+        <location line="+39"/>
         <source>Connecting</source>
         <translation>Verbindung wird hergestellt</translation>
     </message>
     <message>
+        <location line="-127"/>
+        <location line="+87"/>
+        <location line="+6"/>
+        <location line="+28"/>
         <source>Not Upload</source>
         <translation>Nicht hochgeladen</translation>
     </message>
     <message>
+        <location line="+14"/>
         <source>Is In Conflict</source>
         <translation>In Konflikt</translation>
     </message>
     <message>
+        <location line="-31"/>
+        <location line="+9"/>
+        <location line="+3"/>
         <source>Connection failure</source>
         <translation>Verbindungsfehler</translation>
     </message>
     <message>
+        <location line="-3"/>
         <source>NetworK Exception</source>
         <translation>Netzwerkfehler</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Access Failed</source>
         <translation>Zugriff fehlgeschlagen</translation>
     </message>
     <message>
+        <location line="+28"/>
         <source>Update Failed</source>
         <translation>Aktualisierung fehlgeschlagen</translation>
     </message>
     <message>
+        <location line="+10"/>
         <source>Updated</source>
         <translation>Aktualisiert</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+2"/>
+        <location line="+1"/>
         <source>%1 Update</source>
         <translation>Aktualisiert %1</translation>
     </message>
     <message>
+        <location line="-1"/>
         <source>%1 months ago </source>
         <translation>vor %1 Mon.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>%1 years ago </source>
         <translation>vor %1 J.</translation>
     </message>
     <message>
+        <location line="-26"/>
+        <location line="+4"/>
         <source>Updating</source>
         <translation>Wird aktualisiert</translation>
     </message>
     <message>
+        <location line="-17"/>
         <source>To Upload</source>
         <translation>Hochladen ausstehend</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Is Modified</source>
         <translation>Geändert</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Has New Version</source>
         <translation>Neue Version verfügbar</translation>
     </message>
     <message>
+        <location line="-38"/>
         <source>History Version</source>
         <translation>Frühere Version</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Is Collaborating</source>
         <translation>Gemeinsame Bearbeitung</translation>
     </message>
     <message>
+        <location line="-1"/>
+        <location line="+3"/>
         <source>Is Locked</source>
         <translation>Gesperrt</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Document Offline</source>
         <translation>Dokument offline</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>cloudspace full</source>
         <translation>Cloudspeicher voll</translation>
     </message>
     <message>
+        <location line="+406"/>
         <source>Unable to connect to the server, please check the network first.</source>
         <translation>Keine Verbindung zum Server. Bitte prüfen Sie zuerst die Netzwerkverbindung.</translation>
     </message>

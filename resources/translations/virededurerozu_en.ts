@@ -4,90 +4,123 @@
 <context>
     <name>zizuredarazar::KCAFileStateButton</name>
     <message>
+        <location filename="../../button/kcafilestatebutton.cpp" line="+149"/>
+        <location line="+86"/>
         <source>Is Querying</source>
         <translation>Is Querying</translation>
     </message>
     <message>
+        <location line="+39"/>
         <source>Connecting</source>
         <translation>Connecting</translation>
     </message>
     <message>
+        <location line="-127"/>
+        <location line="+87"/>
+        <location line="+6"/>
+        <location line="+28"/>
         <source>Not Upload</source>
         <translation>Not Upload</translation>
     </message>
     <message>
+        <location line="+14"/>
         <source>Is In Conflict</source>
         <translation>Is In Conflict</translation>
     </message>
     <message>
+        <location line="-31"/>
+        <location line="+9"/>
+        <location line="+3"/>
         <source>Connection failure</source>
         <translation>Connection failure</translation>
     </message>
     <message>
+        <location line="-3"/>
         <source>NetworK Exception</source>
         <translation>NetworK Exception</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Access Failed</source>
         <translation>Access Failed</translation>
     </message>
     <message>
+        <location line="+28"/>
         <source>Update Failed</source>
         <translation>Update Failed</translation>
     </message>
     <message>
+        <location line="+10"/>
         <source>Updated</source>
         <translation>Updated</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+2"/>
+        <location line="+1"/>
         <source>%1 Update</source>
         <translation>%1 Update</translation>
     </message>
     <message>
+        <location line="-1"/>
         <source>%1 months ago </source>
         <translation>%1 months ago </translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>%1 years ago </source>
         <translation>%1 years ago </translation>
     </message>
     <message>
+        <location line="-26"/>
+        <location line="+4"/>
         <source>Updating</source>
         <translation>Updating</translation>
     </message>
     <message>
+        <location line="-17"/>
         <source>To Upload</source>
         <translation>To Upload</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Is Modified</source>
         <translation>Is Modified</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Has New Version</source>
         <translation>Has New Version</translation>
     </message>
     <message>
+        <location line="-38"/>
         <source>History Version</source>
         <translation>History Version</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Is Collaborating</source>
         <translation>Is Collaborating</translation>
     </message>
     <message>
+        <location line="-1"/>
+        <location line="+3"/>
         <source>Is Locked</source>
         <translation>Is Locked</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Document Offline</source>
         <translation>Document Offline</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>cloudspace full</source>
         <translation>cloudspace full</translation>
     </message>
     <message>
+        <location line="+406"/>
         <source>Unable to connect to the server, please check the network first.</source>
         <translation>Unable to connect to the server, please check the network first.</translation>
     </message>

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWidget>
 
 #include <limits>
 #include <memory>
@@ -60,6 +61,7 @@ private slots:
     void metaObjectListsTheNineSlotEntries();
     void slotRules_data();
     void slotRules();
+    void relatedItemInterface();
     void fanOutToTheItemsOfOneFile();
     void itemInfoIsMergedBeforeTheState();
     void destroyedButtonIsNoLongerNotified();
@@ -249,6 +251,38 @@ void TestKCAStateMgr::slotRules() {
         QCOMPARE(stateText(subscriber.received.last().state), after);
         QCOMPARE(subscriber.received.last().item.filePath, zizuredarazar::stateKey(path));
     }
+}
+
+void TestKCAStateMgr::relatedItemInterface() {
+    QObject plain;
+    QWidget widget;
+    auto* plainItem = new KCAStateRelatedItem(&plain);
+    auto* widgetItem = new KCAStateRelatedItem(&widget);
+    QCOMPARE(plainItem->parent(), &plain);
+    QCOMPARE(plainItem->relatedObject(), &plain);
+    QCOMPARE(plainItem->relatedWidget(), nullptr);
+    QCOMPARE(widgetItem->relatedObject(), &widget);
+    QCOMPARE(widgetItem->relatedWidget(), &widget);
+
+    const QMetaObject* mo = &KCAStateRelatedItem::staticMetaObject;
+    QCOMPARE(mo->methodCount() - mo->methodOffset(), 2);
+    QCOMPARE(mo->method(mo->methodOffset()).methodSignature(),
+             QByteArray("sigStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)"));
+    QCOMPARE(mo->method(mo->methodOffset() + 1).methodSignature(),
+             QByteArray("sigStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)"));
+
+    // The short form emits the full signal with an empty extra object.
+    QList<QJsonObject> extras;
+    connect(plainItem, &KCAStateRelatedItem::sigStateChanged, this,
+            [&extras](const KCAStateInfo&, const KCAStateRelatedItemInfo&,
+                      const QJsonObject& extra) { extras << extra; });
+    KCAStateInfo state;
+    KCAStateRelatedItemInfo info;
+    QVERIFY(mo->method(mo->methodOffset() + 1)
+                .invoke(plainItem, Qt::DirectConnection, Q_ARG(KCAStateInfo, state),
+                        Q_ARG(KCAStateRelatedItemInfo, info)));
+    plainItem->notifyStateChanged(state, info, {{"k", 1}});
+    QCOMPARE(extras, QList<QJsonObject>({QJsonObject(), QJsonObject({{"k", 1}})}));
 }
 
 void TestKCAStateMgr::fanOutToTheItemsOfOneFile() {

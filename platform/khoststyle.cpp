@@ -50,8 +50,6 @@ PanelLook panelLookFor(QStyle::State state, bool flat) {
 }
 
 void drawPanel(QPainter* painter, const QRect& rect, PanelLook look, const QPalette& palette) {
-    if (look == PanelLook::None)
-        return;
     QColor accent = palette.color(QPalette::Highlight);
     QPen pen(Qt::NoPen);
     QBrush brush;
@@ -107,19 +105,13 @@ LabelLayout labelLayoutFor(const QStyleOptionToolButton* option, uint hostFlags)
             QRect(option->rect.right() - side + 1, option->rect.bottom() - side + 1, side, side);
     }
     switch (option->toolButtonStyle) {
+    // A quick-toolbar button is one line high: text under the icon goes beside it.
+    case Qt::ToolButtonTextUnderIcon:
     case Qt::ToolButtonTextBesideIcon: {
         const int iconArea = qMin(scaled(24), content.width());
         layout.icon = centered(option->iconSize,
                                QRect(content.left(), content.top(), iconArea, content.height()));
         layout.text = content.adjusted(iconArea + scaled(4), 0, 0, 0);
-        break;
-    }
-    case Qt::ToolButtonTextUnderIcon: {
-        const int textHeight = option->fontMetrics.height();
-        const QRect iconArea = content.adjusted(0, 0, 0, -textHeight);
-        layout.icon = centered(option->iconSize, iconArea);
-        layout.text = QRect(content.left(), iconArea.bottom() + 1, content.width(), textHeight);
-        layout.textAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
         break;
     }
     case Qt::ToolButtonTextOnly:

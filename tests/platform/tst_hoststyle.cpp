@@ -182,6 +182,10 @@ void TestHostStyle::content_data() {
     Look beside = iconOnly;
     beside.buttonStyle = Qt::ToolButtonTextBesideIcon;
     QTest::newRow("text beside the icon") << beside << false << true << true << false << false;
+    Look under = iconOnly;
+    under.buttonStyle = Qt::ToolButtonTextUnderIcon;
+    QTest::newRow("text under the icon goes beside it")
+        << under << false << true << true << false << false;
     Look textOnly = iconOnly;
     textOnly.buttonStyle = Qt::ToolButtonTextOnly;
     QTest::newRow("text only") << textOnly << false << false << true << false << false;

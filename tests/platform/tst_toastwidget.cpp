@@ -71,6 +71,8 @@ private slots:
     void placement();
     void followsAnchor_data();
     void followsAnchor();
+    void newTextKeepsPlacement();
+    void containerWindow();
 };
 
 void TestToastWidget::content_data() {
@@ -225,6 +227,37 @@ void TestToastWidget::followsAnchor() {
         QTRY_COMPARE(toast->pos(), centred);
     else
         QCOMPARE(toast->pos(), before);
+}
+
+void TestToastWidget::newTextKeepsPlacement() {
+    ToastFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    KLiteToastWidget* toast = f.makeToast();
+    toast->show(&f.window, Qt::AlignHCenter | Qt::AlignTop);
+    const int before = toast->width();
+
+    toast->setText(QStringLiteral("Unable to connect to the server, please check the network"));
+    QVERIFY(toast->width() > before);
+    const QRect windowRect(f.window.mapToGlobal(QPoint(0, 0)), f.window.size());
+    QCOMPARE(toast->pos(), QStyle::alignedRect(Qt::LeftToRight, Qt::AlignHCenter | Qt::AlignTop,
+                                               toast->size(), windowRect)
+                               .topLeft());
+}
+
+void TestToastWidget::containerWindow() {
+    KLiteWidgetContainerWindow window(nullptr, Qt::Tool);
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window.windowFlags() & Qt::Tool);
+    QVERIFY(window.closeButton()->isHidden());
+
+    QPointer<QWidget> first = new QLabel(QStringLiteral("first"));
+    window.setContentWidget(first);
+    QCOMPARE(window.contentWidget(), first.data());
+    QCOMPARE(first->parentWidget(), &window);
+    auto* second = new QLabel(QStringLiteral("second"));
+    window.setContentWidget(second);
+    QVERIFY(first.isNull());
+    QCOMPARE(window.contentWidget(), second);
 }
 
 VDR_TEST_MAIN(TestToastWidget)

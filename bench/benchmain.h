@@ -1,0 +1,38 @@
+#pragma once
+
+// Runs Google Benchmark inside a host application object, as the module runs
+// inside the host: on the offscreen platform unless one is chosen, and with a
+// host data folder of its own so that no user's value store is touched.
+
+#include <kxapplication.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace vdrbench {
+
+// prepare runs once the application exists, before the first benchmark.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dataDir;
+    if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_DATA_DIR") && dataDir.isValid())
+        qputenv("HOST_PLATFORM_DATA_DIR", QFile::encodeName(dataDir.path()));
+
+    KxApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (prepare)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace vdrbench

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLockFile>
-#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -38,16 +37,19 @@ KccStore& KccStore::instance() {
     return store;
 }
 
+// Each path is made under the lock: the copy that shares its data with
+// loadedPath then dies before another thread can replace loadedPath, which
+// keeps thread checkers that cannot see into Qt's reference counts quiet.
 QVariant KccStore::value(const QString& key, const QVariant& def) {
+    std::lock_guard<std::mutex> locker(lock);
     const QString path = storeFilePath();
-    QMutexLocker locker(&lock);
     followDataFolder(path);
     return decoded(key, def);
 }
 
 QVariant KccStore::reloadedValue(const QString& key, const QVariant& def) {
+    std::lock_guard<std::mutex> locker(lock);
     const QString path = storeFilePath();
-    QMutexLocker locker(&lock);
     values = readFile(path);
     loadedPath = path;
     return decoded(key, def);
@@ -58,8 +60,8 @@ bool KccStore::write(const QString& key, const QVariant& value) {
     const QJsonValue encoded = kccvalue::encode(value, &encodable);
     if (key.isEmpty() || !encodable)
         return false;
+    std::lock_guard<std::mutex> locker(lock);
     const QString path = storeFilePath();
-    QMutexLocker locker(&lock);
     QLockFile fileLock(path + QStringLiteral(".lock"));
     if (!fileLock.tryLock(lockWaitMs)) {
         warn(path, QStringLiteral("the lock file stays taken; the write is dropped"));

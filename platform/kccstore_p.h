@@ -7,9 +7,10 @@
 // no process loses another's keys and no reader ever sees half a file.
 
 #include <QJsonObject>
-#include <QMutex>
 #include <QString>
 #include <QVariant>
+
+#include <mutex>
 
 namespace hostplatform {
 
@@ -32,7 +33,8 @@ private:
     void followDataFolder(const QString& path);
     QVariant decoded(const QString& key, const QVariant& def) const;
 
-    QMutex lock;
+    // A standard mutex rather than QMutex, so thread checkers see it.
+    std::mutex lock;
     QString loadedPath;
     QJsonObject values;
 };

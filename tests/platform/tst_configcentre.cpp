@@ -6,11 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,18 +76,18 @@ public:
         return [this](int projectId, bool success) {
             KFpccomb* centre = KFpccomb::getInstance();
             const bool ready = centre && centre->hasInitFinished(projectId);
-            QMutexLocker locker(&m_lock);
+            std::lock_guard<std::mutex> locker(m_lock);
             m_calls.append(InitCall{projectId, success, QThread::currentThread(), ready});
         };
     }
     QList<InitCall> calls() {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         return m_calls;
     }
     int count() { return calls().size(); }
 
 private:
-    QMutex m_lock;
+    std::mutex m_lock;
     QList<InitCall> m_calls;
 };
 
@@ -136,6 +136,7 @@ private slots:
     void readyAfterDelay();
     void subscribeWhenAlreadyReady();
     void setReadyCallsSubscribersEachTime();
+    void readinessRacesSubscriptions();
     void deadSubscriberIsDropped_data();
     void deadSubscriberIsDropped();
     void watchCallsSlotAfterUpdate();
@@ -301,6 +302,33 @@ void TestConfigCentre::setReadyCallsSubscribersEachTime() {
     QTRY_COMPARE(second->count(), 2);
     QCOMPARE(otherProject->count(), 0);
     QVERIFY(!centre()->hasInitFinished(61));
+}
+
+// Whether a subscription lands before or after the readiness event, its
+// subscriber is called exactly once.
+void TestConfigCentre::readinessRacesSubscriptions() {
+    constexpr int threadCount = 4;
+    constexpr int perThread = 25;
+    std::vector<InitRecorder*> recorders;
+    for (int i = 0; i < threadCount * perThread; ++i)
+        recorders.push_back(newRecorder());
+    KFpccomb* const shared = centre();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([t, shared, &recorders] {
+            for (int i = t * perThread; i < (t + 1) * perThread; ++i) {
+                InitRecorder* recorder = recorders.at(i);
+                shared->subscribeProjectInit(60, recorder, recorder->callback());
+                shared->hasInitFinished(60);
+            }
+        });
+    }
+    hostplatform::centreSetReady(60);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (InitRecorder* recorder : recorders)
+        QTRY_COMPARE(recorder->count(), 1);
+    QCOMPARE(hostplatform::centreSubscriberCount(60), threadCount * perThread);
 }
 
 void TestConfigCentre::deadSubscriberIsDropped_data() {

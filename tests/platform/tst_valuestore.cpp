@@ -2,7 +2,6 @@
 #include "host/krtkcc.h"
 #include "platform/hostplatform.h"
 
-#include <QAtomicInt>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,10 +10,11 @@
 #include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -310,22 +310,21 @@ void TestValueStore::writeKeepsOtherProcessKeys() {
 void TestValueStore::concurrentThreadsLoseNothing() {
     constexpr int threadCount = 8;
     constexpr int keysPerThread = 40;
-    QAtomicInt failures;
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back(QThread::create([t, &failures] {
+        threads.emplace_back([t, &failures] {
             for (int i = 0; i < keysPerThread; ++i) {
                 if (!write(QStringLiteral("t%1/k%2").arg(t).arg(i), t * 1000 + i))
-                    failures.ref();
+                    ++failures;
                 // Readers run alongside the writers.
                 storedValue(QStringLiteral("t%1/k0").arg(t));
             }
-        }));
-        threads.back()->start();
+        });
     }
-    for (auto& thread : threads)
-        QVERIFY(thread->wait(60000));
-    QCOMPARE(failures.loadRelaxed(), 0);
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(failures.load(), 0);
     for (int t = 0; t < threadCount; ++t) {
         for (int i = 0; i < keysPerThread; ++i) {
             const QString key = QStringLiteral("t%1/k%2").arg(t).arg(i);
@@ -342,20 +341,19 @@ void TestValueStore::concurrentProcessesLoseNothing() {
     for (int p = 0; p < processCount; ++p)
         processes.push_back(startTool({QStringLiteral("writemany"), QStringLiteral("p%1_").arg(p),
                                        QString::number(keysPerWriter)}));
-    QAtomicInt failures;
-    std::unique_ptr<QThread> thread(QThread::create([&failures] {
+    int failures = 0;
+    std::thread writer([&failures] {
         for (int i = 0; i < keysPerWriter; ++i) {
             if (!write(QStringLiteral("parent_%1").arg(i), i))
-                failures.ref();
+                ++failures;
         }
-    }));
-    thread->start();
-    QVERIFY(thread->wait(60000));
+    });
+    writer.join();
     for (auto& process : processes) {
         QVERIFY(process->waitForFinished(60000));
         QCOMPARE(process->exitCode(), 0);
     }
-    QCOMPARE(failures.loadRelaxed(), 0);
+    QCOMPARE(failures, 0);
     for (int i = 0; i < keysPerWriter; ++i) {
         QCOMPARE(reloadedValue(QStringLiteral("parent_%1").arg(i)), QVariant(i));
         for (int p = 0; p < processCount; ++p)

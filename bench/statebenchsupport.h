@@ -1,0 +1,88 @@
+#pragma once
+
+// A store of files and stand-in buttons for the state benchmarks, driven
+// through the notification interface as a host drives it.
+
+#include "frame/virededurerozu.h"
+#include "state/kcastaterelateditem.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <algorithm>
+
+namespace vdrbench {
+
+inline zizuredarazar::IKCANotifyReceiverProxy* receiver() {
+    return getNotifyReceiverObj();
+}
+
+// File i of the store, as a host writes the path: mixed case, forward
+// slashes, a hundred files per folder.
+inline QString filePath(int i) {
+    return QStringLiteral("C:/Users/Bench/Documents/Projects/Folder %1/Report %2.docx")
+        .arg(i / 100, 3, 10, QLatin1Char('0'))
+        .arg(i % 100, 2, 10, QLatin1Char('0'));
+}
+
+inline QJsonObject cloudStateObject(int majorState) {
+    return {{"assistState", 2}, {"majorState", majorState}, {"minorState", 0}};
+}
+
+// Keeps the state manager holding records for files 0 .. count-1 and no
+// others among the files the benchmarks use.
+class StoreFiles {
+public:
+    static StoreFiles& instance() {
+        static StoreFiles files;
+        return files;
+    }
+
+    // touched: files beyond the store that something else gave a record
+    // (showing a file in a button creates one).
+    void resize(int count, int touched = 0) {
+        for (int i = filled; i < count; ++i)
+            receiver()->updateCloudState(filePath(i), cloudStateObject(6), QJsonObject());
+        const int end = std::max({filled, touched, count});
+        for (int i = count; i < end; ++i)
+            receiver()->removeStateMgrInfo(filePath(i));
+        filled = count;
+    }
+
+private:
+    StoreFiles() = default;
+    int filled = 0;
+};
+
+// Stand-in buttons: plain QObjects with their related items; button i shows
+// file i and counts the state changes it hears.
+class Subscribers {
+public:
+    explicit Subscribers(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* button = new QObject;
+            auto* item = new zizuredarazar::KCAStateRelatedItem(button);
+            QObject::connect(item, &zizuredarazar::KCAStateRelatedItem::sigStateChanged, button,
+                             [this] { ++heard; });
+            receiver()->updateStateMgrInfo(button, filePath(i), {{"filePath", filePath(i)}},
+                                           QJsonObject(), QJsonObject());
+            buttons.append(button);
+        }
+        heard = 0;
+    }
+    ~Subscribers() { qDeleteAll(buttons); }
+    Subscribers(const Subscribers&) = delete;
+    Subscribers& operator=(const Subscribers&) = delete;
+
+    int count() const { return buttons.size(); }
+    QObject* button(int i) const { return buttons.at(i); }
+
+    qint64 heard = 0;
+
+private:
+    QVector<QObject*> buttons;
+};
+
+} // namespace vdrbench

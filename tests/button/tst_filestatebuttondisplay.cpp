@@ -59,7 +59,7 @@ private:
 };
 
 void TestFileStateButtonDisplay::init() {
-    hostplatform::setProfile(QJsonObject());
+    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
     hostplatform::clearLogJournal();
     applySwitches(Switches());
     KCAUiHandler::instance()->setPanelControl(nullptr);

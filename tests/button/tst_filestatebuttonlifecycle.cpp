@@ -107,7 +107,7 @@ private:
 };
 
 void TestFileStateButtonLifecycle::init() {
-    hostplatform::setProfile(QJsonObject());
+    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
     hostplatform::clearCallJournal();
     applySwitches(Switches());
     applyDisplayTypeSetting(1);

@@ -1,0 +1,337 @@
+// Painting through the host style and the two transfer overlays.
+
+#include "buttonfixture.h"
+#include "common/recordingcontrols.h"
+#include "common/testmain.h"
+
+#include "frame/kcauihandler.h"
+#include "host/kstyleoptiontoolbutton.h"
+#include "platform/khoststyle.h"
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+namespace {
+
+// The host style, recording the option of each host tool-button control it draws.
+class RecordingStyle : public KHostStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (int(control) == KCC_HostToolButton) {
+            if (const auto* host = KStyleOptionToolButton::fromOption(option))
+                options << *host;
+        }
+        KHostStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable QList<KStyleOptionToolButton> options;
+};
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+class TestFileStateButtonOverlays : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void arrowStrokes_data();
+    void arrowStrokes();
+    void arrowIsReusedAcrossTransfers();
+    void rotationTurnsOnceASecond();
+    void overlayGeometry_data();
+    void overlayGeometry();
+    void animationRepaintsOverlayOnly_data();
+    void animationRepaintsOverlayOnly();
+    void paintsOnWhilePanelShown_data();
+    void paintsOnWhilePanelShown();
+    void paintUsesFallbackUntilSkinIconSet();
+
+private:
+    void showState(int major);
+
+    RecordingHost* host = nullptr;
+    QWidget* parent = nullptr;
+    KCAFileStateButton* button = nullptr;
+};
+
+void TestFileStateButtonOverlays::initTestCase() {
+    hostplatform::setProfile(
+        QJsonObject{{"dpiScale", 1.0}, {"dirs", QJsonObject{{"resources", VDR_RESOURCES_DIR}}}});
+    QVERIFY(KCAUiHandler::instance()->init());
+}
+
+void TestFileStateButtonOverlays::init() {
+    applySwitches(Switches());
+    host = new RecordingHost;
+    host->panel.recordButtonView = false;
+    KCAUiHandler::instance()->setPanelControl(&host->panel);
+    parent = new QWidget;
+    parent->resize(200, 40);
+    button = new KCAFileStateButton(parent, 1);
+    button->resize(120, 24);
+}
+
+void TestFileStateButtonOverlays::cleanup() {
+    delete parent;
+    parent = nullptr;
+    button = nullptr;
+    KCAUiHandler::instance()->setPanelControl(nullptr);
+    delete host;
+    host = nullptr;
+}
+
+void TestFileStateButtonOverlays::showState(int major) {
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+}
+
+void TestFileStateButtonOverlays::arrowStrokes_data() {
+    QTest::addColumn<int>("major");
+    QTest::addColumn<QStringList>("ticks"); // offset, paused, timer interval after each tick
+
+    QStringList up;
+    for (int offset = -1; offset >= -11; --offset)
+        up << QStringLiteral("%1 run 67").arg(offset);
+    up << "1 pause 200"
+       << "1 run 67"
+       << "0 run 67";
+    QTest::newRow("upload rises") << 13 << up;
+
+    QStringList down{"1 run 67", "-11 pause 200", "-11 run 67"};
+    for (int offset = -10; offset <= 1; ++offset)
+        down << QStringLiteral("%1 run 67").arg(offset);
+    down << "-11 pause 200";
+    QTest::newRow("download falls") << 14 << down;
+}
+
+void TestFileStateButtonOverlays::arrowStrokes() {
+    QFETCH(int, major);
+    QFETCH(QStringList, ticks);
+    showState(major);
+    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+    QVERIFY(arrow);
+    QCOMPARE(ButtonTestProbe::offset(arrow), 0);
+    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QCOMPARE(ButtonTestProbe::timer(arrow)->interval(), 67);
+
+    QStringList seen;
+    for (int i = 0; i < ticks.size(); ++i) {
+        ButtonTestProbe::tick(arrow);
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(ButtonTestProbe::offset(arrow))
+                    .arg(ButtonTestProbe::paused(arrow) ? "pause" : "run")
+                    .arg(ButtonTestProbe::timer(arrow)->interval());
+    }
+    QCOMPARE(seen, ticks);
+}
+
+void TestFileStateButtonOverlays::arrowIsReusedAcrossTransfers() {
+    showState(13);
+    QPointer<KCADynamicWidget> arrow = ButtonTestProbe::arrowWidget(button);
+    QVERIFY(arrow);
+    QVERIFY(ButtonTestProbe::upward(arrow));
+    const QImage upImage = ButtonTestProbe::arrowImage(arrow);
+    QVERIFY(!upImage.isNull());
+    for (int i = 0; i < 3; ++i)
+        ButtonTestProbe::tick(arrow);
+
+    showState(14);
+    QCOMPARE(ButtonTestProbe::arrowWidget(button), arrow.data());
+    QVERIFY(!ButtonTestProbe::upward(arrow));
+    QVERIFY(ButtonTestProbe::arrowImage(arrow) != upImage);
+    // The stroke continues from where it was, now downwards.
+    QCOMPARE(ButtonTestProbe::offset(arrow), -3);
+    ButtonTestProbe::tick(arrow);
+    QCOMPARE(ButtonTestProbe::offset(arrow), -2);
+
+    showState(10);
+    QVERIFY(!arrow->isVisibleTo(button));
+    QVERIFY(!ButtonTestProbe::timer(arrow)->isActive());
+
+    showState(13);
+    QCOMPARE(ButtonTestProbe::arrowWidget(button), arrow.data());
+    QCOMPARE(button->findChildren<KCADynamicWidget*>().size(), 1);
+    QVERIFY(arrow->isVisibleTo(button));
+    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QCOMPARE(ButtonTestProbe::timer(arrow)->interval(), 67);
+    QCOMPARE(ButtonTestProbe::arrowImage(arrow), upImage);
+}
+
+void TestFileStateButtonOverlays::rotationTurnsOnceASecond() {
+    applySwitches(Switches{false, false, true});
+    showState(13);
+    QPointer<KCADynamicOptimizedWidget> rotating = ButtonTestProbe::rotateWidget(button);
+    QVERIFY(rotating);
+    QVERIFY(!ButtonTestProbe::arrowWidget(button));
+    QVERIFY(ButtonTestProbe::hasPixmap(rotating));
+    QCOMPARE(ButtonTestProbe::angle(rotating), 0.0);
+    QVERIFY(ButtonTestProbe::timer(rotating)->isActive());
+    QCOMPARE(ButtonTestProbe::timer(rotating)->interval(), 100);
+
+    QList<double> angles;
+    for (int i = 0; i < 10; ++i) {
+        ButtonTestProbe::tick(rotating);
+        angles << ButtonTestProbe::angle(rotating);
+    }
+    QCOMPARE(angles, (QList<double>{36, 72, 108, 144, 180, 216, 252, 288, 324, 0}));
+
+    ButtonTestProbe::tick(rotating);
+    showState(10);
+    QVERIFY(!rotating->isVisibleTo(button));
+    QVERIFY(!ButtonTestProbe::timer(rotating)->isActive());
+
+    showState(14);
+    QCOMPARE(ButtonTestProbe::rotateWidget(button), rotating.data());
+    QVERIFY(rotating->isVisibleTo(button));
+    QVERIFY(ButtonTestProbe::timer(rotating)->isActive());
+    QCOMPARE(ButtonTestProbe::angle(rotating), 36.0);
+}
+
+void TestFileStateButtonOverlays::overlayGeometry_data() {
+    QTest::addColumn<bool>("syncAssist");
+    QTest::addColumn<bool>("style2024");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("arrow") << false << false << QRect(9, 11, 7, 8);
+    QTest::newRow("arrow, sync assist") << true << false << QRect(9, 9, 7, 8);
+    QTest::newRow("rotation") << false << true << QRect(4, 6, 16, 16);
+    QTest::newRow("rotation, sync assist") << true << true << QRect(4, 4, 16, 16);
+}
+
+void TestFileStateButtonOverlays::overlayGeometry() {
+    QFETCH(bool, syncAssist);
+    QFETCH(bool, style2024);
+    QFETCH(QRect, geometry);
+    applySwitches(Switches{syncAssist, false, style2024});
+    showState(16);
+    QWidget* overlay = style2024 ? static_cast<QWidget*>(ButtonTestProbe::rotateWidget(button))
+                                 : ButtonTestProbe::arrowWidget(button);
+    QVERIFY(overlay);
+    QCOMPARE(overlay->geometry(), geometry);
+    QCOMPARE(overlay->parentWidget(), button);
+}
+
+void TestFileStateButtonOverlays::animationRepaintsOverlayOnly_data() {
+    QTest::addColumn<bool>("style2024");
+    QTest::newRow("arrow") << false;
+    QTest::newRow("rotation") << true;
+}
+
+void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
+    QFETCH(bool, style2024);
+    applySwitches(Switches{false, false, style2024});
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    showState(13);
+    QWidget* overlay = style2024 ? static_cast<QWidget*>(ButtonTestProbe::rotateWidget(button))
+                                 : ButtonTestProbe::arrowWidget(button);
+    QVERIFY(overlay);
+    // Hold the timers: the test drives the ticks itself.
+    if (style2024)
+        ButtonTestProbe::rotateWidget(button)->setRotating(false);
+    else
+        ButtonTestProbe::arrowWidget(button)->setAnimating(false);
+    PaintCounter onButton;
+    PaintCounter onOverlay;
+    button->installEventFilter(&onButton);
+    overlay->installEventFilter(&onOverlay);
+    QTRY_VERIFY(onOverlay.paints > 0);
+    QTRY_VERIFY(onButton.paints > 0);
+    onButton.paints = 0;
+    onOverlay.paints = 0;
+
+    for (int i = 1; i <= 5; ++i) {
+        if (style2024)
+            ButtonTestProbe::tick(ButtonTestProbe::rotateWidget(button));
+        else
+            ButtonTestProbe::tick(ButtonTestProbe::arrowWidget(button));
+        QTRY_COMPARE(onOverlay.paints, i);
+    }
+    QCOMPARE(onButton.paints, 0);
+}
+
+void TestFileStateButtonOverlays::paintsOnWhilePanelShown_data() {
+    QTest::addColumn<bool>("panelControl");
+    QTest::addColumn<QList<int>>("shownPanels");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("no panel shown") << true << QList<int>{} << false;
+    QTest::newRow("panel 1") << true << QList<int>{1} << true;
+    QTest::newRow("panel 3") << true << QList<int>{3} << true;
+    QTest::newRow("panel 2") << true << QList<int>{2, 5} << false;
+    QTest::newRow("no panel control") << false << QList<int>{1, 3} << false;
+}
+
+void TestFileStateButtonOverlays::paintsOnWhilePanelShown() {
+    QFETCH(bool, panelControl);
+    QFETCH(QList<int>, shownPanels);
+    QFETCH(bool, on);
+    RecordingStyle style;
+    button->setStyle(&style);
+    showState(10);
+    host->panel.shownPanels = shownPanels;
+    host->panel.recordIsPanelShown = true;
+    host->journal.clear();
+    if (!panelControl)
+        KCAUiHandler::instance()->setPanelControl(nullptr);
+
+    button->grab();
+
+    QCOMPARE(style.options.size(), 1);
+    const KStyleOptionToolButton& option = style.options.first();
+    QCOMPARE(bool(option.state & QStyle::State_On), on);
+    QCOMPARE(int(option.flatLook), 1);
+    QCOMPARE(option.hostFlags & 0x3000u, 0u);
+    QCOMPARE(option.rect, button->rect());
+    QCOMPARE(option.text, QStringLiteral("Is In Conflict"));
+    QCOMPARE(option.iconSize, QSize(16, 16));
+    QCOMPARE(option.icon.cacheKey(), button->icon().cacheKey());
+    if (panelControl && !shownPanels.contains(1)) {
+        QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
+                                                   "PanelControl::isPanelShown 3 c:\\a.docx"}));
+    }
+    button->setStyle(nullptr);
+}
+
+void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
+    RecordingStyle style;
+    KCAUiHandler::instance()->uninit();
+    auto* bare = new KCAFileStateButton(parent, 1);
+    bare->setStyle(&style);
+    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
+                                                 QJsonObject());
+    bare->grab();
+    QVERIFY(bare->icon().isNull());
+    QCOMPARE(style.options.last().icon.pixmap(16, 16).toImage(),
+             ButtonTestProbe::fallbackPixmap(bare).toImage());
+
+    // Once the skin has given an icon, a state whose icon the skin lacks keeps it.
+    QVERIFY(KCAUiHandler::instance()->init());
+    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 7, 0), fileItem("c:\\a.docx"),
+                                                 QJsonObject());
+    const qint64 skinIcon = bare->icon().cacheKey();
+    QVERIFY(!bare->icon().isNull());
+    KCAUiHandler::instance()->uninit();
+    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
+                                                 QJsonObject());
+    bare->grab();
+    QCOMPARE(style.options.last().icon.cacheKey(), skinIcon);
+    QVERIFY(KCAUiHandler::instance()->init());
+    bare->setStyle(nullptr);
+}
+
+VDR_TEST_MAIN(TestFileStateButtonOverlays)
+#include "tst_filestatebuttonoverlays.moc"

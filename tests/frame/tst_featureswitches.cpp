@@ -271,7 +271,7 @@ void TestFeatureSwitches::syncAssistSteps_data() {
     QTest::newRow("flag 0x40000 beats the product switches")
         << false << false << true << true
         << QVariantMap{{"useSyncAssist", true}, {"useSyncAssistV2", true}} << false
-        << upToForce.mid(0, 3);
+        << QStringList(upToForce.mid(0, 3));
     QTest::newRow("force beats co-operation off")
         << false << false << false << true << QVariantMap{{"isSupportShareAndCooperation", false}}
         << true << upToForce;

@@ -2,6 +2,8 @@
 
 #include "moduledirs.h"
 
+#include "button/kcafilestatebutton.h"
+
 #include "host/kapptranslators.h"
 #include "host/kcoreapplication.h"
 #include "host/krtkcmc.h"
@@ -61,14 +63,16 @@ void KCAUiHandler::uninit() {
 }
 
 QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr hostContext) {
-    Q_UNUSED(hostContext)
     if (!krt::kcmc::support(QStringLiteral("Collabration")))
         return nullptr;
     if (!parent)
         return nullptr;
     if (buttonType != kFileStateButtonType)
         return nullptr;
-    return nullptr;
+    auto* button = new KCAFileStateButton(parent, kFileStateButtonType);
+    button->setProperty("qtspyName", QStringLiteral("KCAFileStateButton"));
+    button->bindQuickToolBar(hostContext);
+    return button;
 }
 
 IKCAPanelControl* KCAUiHandler::panelControl() const {

@@ -9,11 +9,30 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 
 namespace vdrbench {
+
+inline QtMessageHandler& previousMessageHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// The offscreen platform says this for every shown window; it would break up
+// the result table and tells nothing about the module.
+inline void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (QtMessageHandler previous = previousMessageHandler())
+        previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 // prepare runs once the application exists, before the first benchmark.
 inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
@@ -23,6 +42,7 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
     if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_DATA_DIR") && dataDir.isValid())
         qputenv("HOST_PLATFORM_DATA_DIR", QFile::encodeName(dataDir.path()));
 
+    previousMessageHandler() = qInstallMessageHandler(quietPlatformNotes);
     KxApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     benchmark::Initialize(&argc, argv);

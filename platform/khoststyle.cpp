@@ -193,8 +193,12 @@ void KHostStyle::drawHostToolButton(const QStyleOptionToolButton* option, QPaint
                            iconState);
     }
     if (!layout.text.isEmpty() && !option->text.isEmpty()) {
+        // Buttons size themselves by the whole-pixel advance of their text;
+        // eliding by the fractional width would cut a text given exactly its room.
         const QString text =
-            option->fontMetrics.elidedText(option->text, Qt::ElideRight, layout.text.width());
+            option->fontMetrics.horizontalAdvance(option->text) <= layout.text.width()
+                ? option->text
+                : option->fontMetrics.elidedText(option->text, Qt::ElideRight, layout.text.width());
         painter->save();
         painter->setFont(option->font);
         proxy()->drawItemText(painter, layout.text,

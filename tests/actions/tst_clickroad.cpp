@@ -1,0 +1,113 @@
+#include "clickfixture.h"
+#include "common/testmain.h"
+
+#include "host/kmainwindow.h"
+#include "host/krbquicktoolbar.h"
+
+#include <QDir>
+
+using namespace vdrtest;
+
+namespace {
+
+const QString kPath = QStringLiteral("D:/Shared/Budget.xlsx");
+const QString kStoredPath = QDir::toNativeSeparators(kPath.toLower());
+const char kDoAction[] = "zizuredarazar::KCAFileStateBtnActionHandler::doAction";
+
+} // namespace
+
+// A click on a real file-state button in a document window's quick toolbar,
+// from the mouse to the host's recording objects.
+class ClickRoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clickReachesHost_data();
+    void clickReachesHost();
+
+private:
+    RecordingHost host;
+    KMainWindow* window = nullptr;
+    QPointer<QWidget> button;
+};
+
+void ClickRoadTest::initTestCase() {
+    startModule(host);
+}
+
+void ClickRoadTest::init() {
+    applySwitches({false, true});
+    window = new KMainWindow;
+    auto* toolbar = new KRbQuickToolbar;
+    window->setMenuWidget(toolbar);
+    button = initZizuredarAzarButton(toolbar, 1, 0);
+    QVERIFY(button);
+    toolbar->addButton(button);
+    window->resize(640, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(button->isVisible());
+}
+
+void ClickRoadTest::cleanup() {
+    delete window;
+    getNotifyReceiverObj()->removeStateMgrInfo(kPath);
+}
+
+void ClickRoadTest::clickReachesHost_data() {
+    QTest::addColumn<QList<QJsonObject>>("states"); // pushed in this order
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("reportedState");
+    QTest::addColumn<QString>("loggedState");
+
+    const QString content = QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"%1\"} M%2");
+    const QStringList announced{"PanelControl::buttonView", "ButtonView::notify btnClicked {}"};
+
+    QTest::newRow("synchronised") << QList<QJsonObject>{stateObject(2, 6, 0)}
+                                  << announced + QStringList{"PanelControl::buttonView",
+                                                             content.arg("TypeVersion").arg(6)}
+                                  << "2|6|0"
+                                  << "2|6|0";
+    QTest::newRow("query after a conflict acts on the conflict")
+        << QList<QJsonObject>{stateObject(2, 10, 0), stateObject(2, 4, 0)}
+        << announced + QStringList{"PanelControl::versionClicked " + kStoredPath + " 0",
+                                   "CloudDataControl::useVersionPanel",
+                                   "ActionControl::onFileClicked button " + kStoredPath}
+        << "2|10|0"
+        << "2|4|0";
+    QTest::newRow("offline") << QList<QJsonObject>{stateObject(2, 21, 0)}
+                             << announced + QStringList{"ActionControl::onFileClicked button " +
+                                                        kStoredPath}
+                             << "2|21|0"
+                             << "2|21|0";
+}
+
+void ClickRoadTest::clickReachesHost() {
+    QFETCH(QList<QJsonObject>, states);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, reportedState);
+    QFETCH(QString, loggedState);
+
+    const QJsonObject itemInfo{{"filePath", kPath}};
+    for (const QJsonObject& state : states)
+        getNotifyReceiverObj()->updateStateMgrInfo(button, kPath, itemInfo, state, {});
+    clearJournals(host);
+
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+
+    QCOMPARE(host.journal.calls, calls);
+    QCOMPARE(host.panel.lastButton.data(), button.data());
+    const QList<hostplatform::DcEvent> events = clickEvents();
+    QCOMPARE(events.size(), 1);
+    const QHash<QString, QString>& p = events.first().params;
+    QCOMPARE(p.value("assiststate") + '|' + p.value("majorstate") + '|' + p.value("minorstate"),
+             reportedState);
+    QCOMPARE(
+        logLinesOf(kDoAction),
+        QStringList{QStringLiteral("filePath=%1, cloudState=%2").arg(kStoredPath, loggedState)});
+}
+
+VDR_TEST_MAIN(ClickRoadTest)
+#include "tst_clickroad.moc"

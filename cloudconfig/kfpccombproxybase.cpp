@@ -70,7 +70,7 @@ void KFpccombProxyBase::onAppQuit() {
 }
 
 void KFpccombProxyBase::onWatchFpcDataInitEvent(qlonglong projectId, bool success) {
-    onProjectInit(int(projectId), success);
+    onProjectInit(qint64(projectId), success);
 }
 
 void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong groupId) {
@@ -83,9 +83,9 @@ void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong groupId) 
 
 void KFpccombProxyBase::loaded(const QMap<QString, QVariant>&) {}
 
-void KFpccombProxyBase::onProjectInit(int project, bool) {
+void KFpccombProxyBase::onProjectInit(qint64 project, bool) {
     // A failed initialisation still loads whatever the centre holds by now.
-    if (qint64(project) != projectId)
+    if (project != projectId)
         return;
     KFpccomb* centre = KFpccomb::getInstance();
     if (!centre)

@@ -59,7 +59,7 @@ protected:
     virtual void loaded(const QMap<QString, QVariant>& converted);
 
 private:
-    void onProjectInit(int projectId, bool success);
+    void onProjectInit(qint64 projectId, bool success);
     void load();
     bool fetchData(int groupId, Entries& out) const;
     void writeThrough(const QMap<QString, QVariant>& converted) const;

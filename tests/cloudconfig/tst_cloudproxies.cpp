@@ -199,6 +199,9 @@ void TestCloudProxies::callbackForAnotherProjectIsIgnored() {
 
     QMetaObject::invokeMethod(&proxy, "onWatchFpcDataInitEvent", Q_ARG(qlonglong, 61),
                               Q_ARG(bool, true));
+    // Ids are compared whole, not narrowed.
+    QMetaObject::invokeMethod(&proxy, "onWatchFpcDataInitEvent",
+                              Q_ARG(qlonglong, project + (qlonglong(1) << 32)), Q_ARG(bool, true));
     QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 0);
     // The init slot loads like the callback, whatever the success flag.
     QMetaObject::invokeMethod(&proxy, "onWatchFpcDataInitEvent", Q_ARG(qlonglong, project),

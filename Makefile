@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DVDR_WERROR=ON -DVDR_XVFB_TESTS=ON
 endif
 
-.PHONY: all deps configure build test demo install clean
+.PHONY: all deps configure build test demo install bench clean
 
 all: build
 
@@ -24,6 +24,11 @@ test: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(CURDIR)/out)
+
+# Runs every benchmark (built with everything else, never run by ctest);
+# BENCH_ARGS reach each of them, for example BENCH_ARGS=--benchmark_filter=Push.
+bench: build
+	@for b in $(BUILD)/bench/bin/bench_*; do echo "== $$(basename $$b)"; $$b $(BENCH_ARGS) || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DVDR_WERROR=ON -DVDR_XVFB_TESTS=ON
 endif
 
-.PHONY: all deps configure build test demo install bench clean
+.PHONY: all deps configure build test demo screenshots install bench clean
 
 all: build
 
@@ -21,6 +21,20 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The sandbox host with the default story: windowed when a display exists,
+# headless otherwise (it prints where the pictures went).
+demo: build
+	$(BUILD)/stage/bin/sandbox $(DEMO_ARGS)
+
+# Refreshes the pictures the README shows, made by the sandbox itself.
+screenshots: build
+	rm -rf $(BUILD)/screenshots
+	$(BUILD)/stage/bin/sandbox --headless --output $(BUILD)/screenshots
+	mkdir -p docs/images
+	cp $(BUILD)/screenshots/gallery.png docs/images/gallery.png
+	cp $(BUILD)/screenshots/07-version-panel.png docs/images/window-version-panel.png
+	cp $(BUILD)/screenshots/05-uploading.png docs/images/window-uploading.png
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(CURDIR)/out)

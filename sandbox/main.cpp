@@ -107,13 +107,26 @@ void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const Q
     fflush(stdout);
 }
 
+// Without a display the offscreen platform warns about every window feature it
+// lacks (opacity, masks, size hints); the warnings say nothing about the module.
+QtMessageHandler defaultHandler = nullptr;
+
+void quietOffscreenHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    defaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool offscreen = wantsOffscreen(argc, argv);
-    if (offscreen)
+    if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        defaultHandler = qInstallMessageHandler(quietOffscreenHandler);
+    }
     const QString exeDir = executableDir(argv[0]);
 
     KxApplication app(argc, argv);

@@ -44,6 +44,7 @@ private:
     int contentWidth(bool minimum) const;
     void updateSpaceLevel();
     void negotiateSpace();
+    void requestButtonSizes();
     void shrinkButtons();
     void expandButtons();
     void relayout();

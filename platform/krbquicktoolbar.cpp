@@ -95,8 +95,34 @@ void KRbQuickToolbar::negotiateSpace() {
         shrinkButtons();
     else if (missing < 0)
         expandButtons();
+    if (!self)
+        return;
+    updateSpaceLevel();
+    requestButtonSizes();
     if (self)
         updateSpaceLevel();
+}
+
+// When tight or crowded the host asks its variable-length buttons for their minimum
+// size, and for their preferred size again once the whole preferred width of
+// a button fits (so a button that gave up its text does not take it back and
+// crowd the bar again at once).
+void KRbQuickToolbar::requestButtonSizes() {
+    QList<QPointer<KRbVarientLengthToolButton>> buttons;
+    for (KRbVarientLengthToolButton* b : variableLengthButtons())
+        buttons << b;
+    for (const QPointer<KRbVarientLengthToolButton>& b : buttons) {
+        if (!b)
+            continue;
+        const char* request = nullptr;
+        if (m_spaceLevel >= 1)
+            request = "onRequestAdjustToMinimumSizeHint";
+        else if (width() - preferredContentWidth() >= b->sizeHint().width() - b->width())
+            request = "onRequestAdjustToSizeHint";
+        const QByteArray signature = QByteArray(request ? request : "") + "()";
+        if (request && b->metaObject()->indexOfMethod(signature.constData()) >= 0)
+            QMetaObject::invokeMethod(b, request, Qt::DirectConnection);
+    }
 }
 
 void KRbQuickToolbar::shrinkButtons() {

@@ -165,11 +165,12 @@ int main(int argc, char** argv)
     enableModuleLogByDefault();
     const QString modulePath = parser.value(moduleOpt);
 
+    // One text size everywhere, so the windows and the gallery's 1x column
+    // match; the 2x column doubles it.
+    QFont font = QApplication::font();
+    font.setPixelSize(12 * (galleryColumn ? qMax(1, parser.value(scaleOpt).toInt()) : 1));
+    QApplication::setFont(font);
     if (galleryColumn) {
-        const int scale = qMax(1, parser.value(scaleOpt).toInt());
-        QFont font = QApplication::font();
-        font.setPixelSize(12 * scale);
-        QApplication::setFont(font);
         return Gallery::renderColumn(modulePath, parser.value(columnOpt));
     }
     if (parser.isSet(galleryOpt)) {

@@ -167,6 +167,10 @@ void TestFileStateButtonPrompts::transitions_data() {
         << cloudState(2, 6, 0) << cloudState(2, 19, 0) << false << QString("update_failed");
     QTest::newRow("offline to connection error")
         << cloudState(2, 21, 0) << cloudState(2, 1, 100) << false << QString("connection_failed");
+    QTest::newRow("connection error to lost assistance")
+        << cloudState(2, 1, 100) << cloudState(3, 6, 0) << false << QString("");
+    QTest::newRow("offline to lost assistance")
+        << cloudState(2, 21, 0) << cloudState(3, 6, 0) << false << QString("connection_failed");
     QTest::newRow("one connection error to another")
         << cloudState(2, 1, 101) << cloudState(2, 1, 100) << false << QString("");
     QTest::newRow("lost assistance to connection error")

@@ -417,14 +417,14 @@ void TestFileStateButtonSizing::negotiatesWithRealToolbar() {
     toolbar->setGeometry(0, 0, 400, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(bound->width(), bound->preferredTextWidth());
+    QTRY_COMPARE(bound->width(), bound->maximumWidth());
 
     toolbar->resize(10, 30);
     QTRY_VERIFY(ButtonTestProbe::lengthShrunk(bound));
     // The acknowledged shrink does not narrow the button's maximum: with room
-    // again it has its text width back.
+    // again it has its full width back.
     toolbar->resize(400, 30);
-    QTRY_COMPARE(bound->width(), bound->preferredTextWidth());
+    QTRY_COMPARE(bound->width(), bound->maximumWidth());
 }
 
 VDR_TEST_MAIN(TestFileStateButtonSizing)

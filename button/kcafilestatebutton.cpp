@@ -377,10 +377,16 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
         KDrawHelper::UpdateDrawHlpSkinScope scope(appSkin ? appSkin->liteSkin() : nullptr);
         skinIcon = KDrawHelper::loadIcon(QFileInfo(path).baseName(), this, -1);
     }
-    if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty())
+    if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty()) {
         fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
-    else
-        setIcon(skinIcon);
+        return;
+    }
+    // A repeated state keeps its icon without a re-layout of the toolbar.
+    const QString name = QFileInfo(path).baseName();
+    if (name == skinIconName && !icon().isNull())
+        return;
+    skinIconName = name;
+    setIcon(skinIcon);
 }
 
 QPixmap KCAFileStateButton::renderSvgPixmap(const QString& path, const QSize& size) {

@@ -94,6 +94,9 @@ private:
     bool textHidden = false;
     bool compactByState = false;
     bool minimumRequested = false;
+    // Base name of the skin icon last put on the button: Qt re-lays out the
+    // toolbar on every setIcon, even for the same icon.
+    QString skinIconName;
 };
 
 } // namespace zizuredarazar

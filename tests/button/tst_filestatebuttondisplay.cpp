@@ -8,6 +8,7 @@
 #include "frame/kcauihandler.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -46,6 +47,7 @@ private slots:
     void iconPath_data();
     void iconPath();
     void skinIconIsSetOnTheButton();
+    void repeatedStateKeepsTheLayout();
     void fallbackPixmapWhenSkinLacksIcon();
     void renderSvgPixmapOfMissingFileIsNull();
     void stateChangeIsAnnounced();
@@ -434,6 +436,45 @@ void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
     show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
     QVERIFY(!button->icon().isNull());
     QVERIFY(ButtonTestProbe::fallbackPixmap(button).isNull());
+    KCAUiHandler::instance()->uninit();
+}
+
+namespace {
+// Counts the layout requests a widget receives.
+class LayoutRequestCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+void TestFileStateButtonDisplay::repeatedStateKeepsTheLayout() {
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    QVERIFY(KCAUiHandler::instance()->init());
+    auto* layout = new QHBoxLayout(parent);
+    layout->addWidget(button);
+    parent->show();
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    QCoreApplication::processEvents();
+    const qint64 iconKey = button->icon().cacheKey();
+    LayoutRequestCounter counter;
+    parent->installEventFilter(&counter);
+
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 0);
+    QCOMPARE(button->icon().cacheKey(), iconKey);
+
+    // Another icon is put on and the row is laid out again.
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 7, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(counter.count > 0);
+    QVERIFY(button->icon().cacheKey() != iconKey);
+    parent->removeEventFilter(&counter);
     KCAUiHandler::instance()->uninit();
 }
 

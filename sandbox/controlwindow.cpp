@@ -47,6 +47,7 @@ ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
     layout->addWidget(m_log, 1);
     setCentralWidget(central);
     resize(760, 560);
+    move(780, 24);
 
     if (!recordPath.isEmpty()) {
         m_record = new QFile(recordPath);

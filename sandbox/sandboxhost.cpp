@@ -71,6 +71,9 @@ DocumentWindow* SandboxHost::openWindow(const QString& name, const QString& file
             m_events->hostCall(QStringLiteral("[%1] the module gave no button").arg(name));
         w->addModuleButton(button);
     }
+    // Stacked down the left of the screen, as a host restores its windows.
+    const int index = m_windows.size();
+    w->move(24 + 24 * index, 24 + (w->height() + 48) * index);
     m_windows.insert(name, w);
     return w;
 }

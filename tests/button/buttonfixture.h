@@ -38,11 +38,13 @@ struct ButtonTestProbe {
     static QTimer* timer(const KCADynamicWidget* w) { return w->timer; }
     static QImage arrowImage(const KCADynamicWidget* w) { return w->arrowPixmap.toImage(); }
     static void tick(KCADynamicWidget* w) { w->onUpdateArrowOffest(); }
+    static void clearPicture(KCADynamicWidget* w) { w->arrowPixmap = QPixmap(); }
 
     static double angle(const KCADynamicOptimizedWidget* w) { return w->angle; }
     static const QTimer* timer(const KCADynamicOptimizedWidget* w) { return &w->timer; }
     static bool hasPixmap(const KCADynamicOptimizedWidget* w) { return !w->pixmap.isNull(); }
     static void tick(KCADynamicOptimizedWidget* w) { w->rotateItem(); }
+    static void clearPicture(KCADynamicOptimizedWidget* w) { w->pixmap = QPixmap(); }
 };
 
 } // namespace zizuredarazar

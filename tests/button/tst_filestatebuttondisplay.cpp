@@ -6,6 +6,7 @@
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
+#include "host/kdrawhelper.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ private slots:
     void updateTimeText();
     void iconPath_data();
     void iconPath();
+    void skinIconIsSetOnTheButton_data();
     void skinIconIsSetOnTheButton();
     void repeatedStateKeepsTheLayout();
     void fallbackPixmapWhenSkinLacksIcon();
@@ -430,13 +432,42 @@ void TestFileStateButtonDisplay::iconPath() {
     QVERIFY2(QFile::exists(path), qPrintable(path));
 }
 
+void TestFileStateButtonDisplay::skinIconIsSetOnTheButton_data() {
+    QTest::addColumn<bool>("syncAssist");
+    QTest::addColumn<bool>("style2024");
+    QTest::addColumn<KCAStateInfo>("state");
+    QTest::addColumn<QString>("skinIcon");
+
+    QTest::newRow("classic") << false << false << cloudState(2, 10, 0)
+                             << QString("cloud_sync_kca_conflict");
+    QTest::newRow("sync assist") << true << false << cloudState(2, 6, 0)
+                                 << QString("cloud_sync_kca_ready_2023");
+    QTest::newRow("2024 style, not uploaded")
+        << false << true << cloudState(2, 3, 0) << QString("cloud_sync_kca_not_uploaded");
+    QTest::newRow("2024 style and sync assist, modified")
+        << true << true << cloudState(2, 6, 0, 0, false, true)
+        << QString("cloud_sync_kca_update_2024");
+}
+
 void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
+    QFETCH(bool, syncAssist);
+    QFETCH(bool, style2024);
+    QFETCH(KCAStateInfo, state);
+    QFETCH(QString, skinIcon);
+    applySwitches(Switches{syncAssist, false, style2024});
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
     QVERIFY(KCAUiHandler::instance()->init());
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
-    QVERIFY(!button->icon().isNull());
-    QVERIFY(ButtonTestProbe::fallbackPixmap(button).isNull());
+
+    show(QStringLiteral("c:\\a.docx"), state);
+
+    // The skin is asked by the base name of the state's icon path.
+    const QIcon expected = KDrawHelper::loadIcon(skinIcon, button, -1);
     KCAUiHandler::instance()->uninit();
+    QVERIFY(!expected.isNull());
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->icon().pixmap(QSize(16, 16)).toImage(),
+             expected.pixmap(QSize(16, 16)).toImage());
+    QVERIFY(ButtonTestProbe::fallbackPixmap(button).isNull());
 }
 
 namespace {

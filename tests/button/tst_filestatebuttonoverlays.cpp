@@ -55,6 +55,8 @@ private slots:
     void overlayGeometry();
     void animationRepaintsOverlayOnly_data();
     void animationRepaintsOverlayOnly();
+    void overlayShowsButtonBeneath_data();
+    void overlayShowsButtonBeneath();
     void paintsOnWhilePanelShown_data();
     void paintsOnWhilePanelShown();
     void paintUsesFallbackUntilSkinIconSet();
@@ -261,6 +263,59 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
         QTRY_COMPARE(onOverlay.paints, i);
     }
     QCOMPARE(onButton.paints, 0);
+}
+
+void TestFileStateButtonOverlays::overlayShowsButtonBeneath_data() {
+    QTest::addColumn<bool>("style2024");
+    QTest::addColumn<int>("major");
+    QTest::newRow("arrow") << false << 13;
+    QTest::newRow("rotation") << true << 14;
+}
+
+void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
+    // The overlays are opaque, so that a tick does not repaint the button: with
+    // its moving picture taken away, an overlay must look exactly like the
+    // window without it.
+    QFETCH(bool, style2024);
+    QFETCH(int, major);
+    applySwitches(Switches{false, false, style2024});
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    showState(major);
+    QWidget* overlay = nullptr;
+    if (style2024) {
+        KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+        QVERIFY(rotating);
+        rotating->setRotating(false);
+        ButtonTestProbe::clearPicture(rotating);
+        overlay = rotating;
+    } else {
+        KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+        QVERIFY(arrow);
+        arrow->setAnimating(false);
+        ButtonTestProbe::clearPicture(arrow);
+        overlay = arrow;
+    }
+    PaintCounter onButton;
+    button->installEventFilter(&onButton);
+    QTRY_VERIFY(onButton.paints > 0);
+    const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
+    auto opaque = [](const QPixmap& p) {
+        return p.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = opaque(overlay->grab());
+
+    overlay->hide();
+    const QImage beneath = opaque(parent->grab(area));
+
+    QCOMPARE(shown, beneath);
+    // Not a plain fill: the button's icon lies under the overlay.
+    QSet<QRgb> colours;
+    for (int y = 0; y < beneath.height(); ++y) {
+        for (int x = 0; x < beneath.width(); ++x)
+            colours.insert(beneath.pixel(x, y));
+    }
+    QVERIFY(colours.size() > 1);
 }
 
 void TestFileStateButtonOverlays::paintsOnWhilePanelShown_data() {

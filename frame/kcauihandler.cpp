@@ -71,8 +71,11 @@ QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr ho
         return nullptr;
     auto* button = new KCAFileStateButton(parent, kFileStateButtonType);
     button->setProperty("qtspyName", QStringLiteral("KCAFileStateButton"));
+    // Binding tells the host's button view of the display, and the host may
+    // delete the button there: it must not get back a dangling pointer.
+    QPointer<KCAFileStateButton> bound(button);
     button->bindQuickToolBar(hostContext);
-    return button;
+    return bound.data();
 }
 
 IKCAPanelControl* KCAUiHandler::panelControl() const {

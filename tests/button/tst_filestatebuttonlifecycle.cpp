@@ -6,6 +6,8 @@
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
+#include "host/kmainwindow.h"
+#include "host/krbquicktoolbar.h"
 
 #include <QMetaMethod>
 
@@ -59,6 +61,28 @@ public:
     QStringList seen;
 };
 
+// A panel control whose button view deletes the button it is told about.
+class DeletingPanelControl : public RecordingPanelControl {
+public:
+    using RecordingPanelControl::RecordingPanelControl;
+    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
+        RecordingPanelControl::buttonView(button);
+        toDelete = button;
+        return &deletingView;
+    }
+    struct DeletingView : RecordingButtonView {
+        DeletingView(DeletingPanelControl* p)
+            : RecordingButtonView(p->journal)
+            , panel(p) {}
+        void notify(const QString& name, const QJsonObject& data) override {
+            RecordingButtonView::notify(name, data);
+            delete panel->toDelete.data();
+        }
+        DeletingPanelControl* panel;
+    } deletingView{this};
+    QPointer<QWidget> toDelete;
+};
+
 QStringList localMethods(const QMetaObject* mo) {
     QStringList methods;
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
@@ -100,6 +124,8 @@ private slots:
     void delayInitRunsOnceOnFirstShow_data();
     void delayInitRunsOnceOnFirstShow();
     void firstShowReplacesEarlierDisplay();
+    void factoryBuildsNamedBoundButton();
+    void factoryGivesNoButtonTheHostDeleted();
 
 private:
     RecordingHost* host = nullptr;
@@ -320,6 +346,39 @@ void TestFileStateButtonLifecycle::firstShowReplacesEarlierDisplay() {
     QCOMPARE(ButtonTestProbe::filePath(button), QStringLiteral("c:\\a.docx"));
     QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 10);
     QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).minorState, 3);
+}
+
+void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {
+    KMainWindow window;
+    auto* toolbar = new KRbQuickToolbar;
+    window.setMenuWidget(toolbar);
+
+    QWidget* created = KCAUiHandler::instance()->createButton(toolbar, 1, 7);
+
+    auto* button = qobject_cast<KCAFileStateButton*>(created);
+    QVERIFY(button);
+    QCOMPARE(button->parentWidget(), toolbar);
+    QCOMPARE(button->property("qtspyName"), QVariant(QStringLiteral("KCAFileStateButton")));
+    QCOMPARE(button->property("ZizuredarAzarBtnType"), QVariant(1));
+    // Bound: the toolbar's space level reaches it and the host view heard of its display.
+    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    emit toolbar->spaceLevelChanged(2);
+    QCOMPARE(ButtonTestProbe::spaceLevel(button), 2);
+}
+
+void TestFileStateButtonLifecycle::factoryGivesNoButtonTheHostDeleted() {
+    DeletingPanelControl panel(&host->journal);
+    KCAUiHandler::instance()->setPanelControl(&panel);
+    KMainWindow window;
+    auto* toolbar = new KRbQuickToolbar;
+    window.setMenuWidget(toolbar);
+
+    QWidget* created = KCAUiHandler::instance()->createButton(toolbar, 1, 7);
+
+    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    QVERIFY(toolbar->findChildren<KCAFileStateButton*>().isEmpty());
+    QCOMPARE(created, nullptr);
+    KCAUiHandler::instance()->setPanelControl(&host->panel);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonLifecycle)

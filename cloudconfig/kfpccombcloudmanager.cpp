@@ -49,8 +49,9 @@ void KFpcCombCloudManager::ensureProxy(const KFpcCombCloudRequest& request) {
 
     KFpccombCloudProxy* made = makeProxy();
     // Bound before it is published: other threads that find it never see its
-    // binding change. A refused request leaves it unbound, answering defaults.
-    made->bind(request.projectId, request.groupId, request.path);
+    // binding change. A refused request leaves it unbound, answering defaults,
+    // and it is never started, just as init would refuse it.
+    const bool bound = made->bind(request.projectId, request.groupId, request.path);
     const bool inserted = lock.withWrite([&] {
         if (proxies.contains(request))
             return false;
@@ -63,7 +64,8 @@ void KFpcCombCloudManager::ensureProxy(const KFpcCombCloudRequest& request) {
     }
     if (made->thread() != thread())
         made->moveToThread(thread());
-    made->start();
+    if (bound)
+        made->start();
 }
 
 KFpccombCloudProxy* KFpcCombCloudManager::makeProxy() {

@@ -74,6 +74,7 @@ private slots:
     void writeOnlyProxySharesDataPath();
 
     void managerOneProxyPerRequest();
+    void managerRefusedRequestAnswersDefault_data();
     void managerRefusedRequestAnswersDefault();
 
 private:
@@ -422,13 +423,28 @@ void TestCloudProxies::managerOneProxyPerRequest() {
     QCOMPARE(journalCount("KFpccomb::getData 60|61458"), 1);
 }
 
+void TestCloudProxies::managerRefusedRequestAnswersDefault_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("projectId");
+    QTest::addColumn<qint64>("groupId");
+
+    QTest::newRow("group 0") << prefix << project << qint64(0);
+    QTest::newRow("project 0") << prefix << qint64(0) << group;
+    QTest::newRow("empty path") << QString() << project << group;
+}
+
 void TestCloudProxies::managerRefusedRequestAnswersDefault() {
+    QFETCH(QString, path);
+    QFETCH(qint64, projectId);
+    QFETCH(qint64, groupId);
+
+    setGroup(project, group, json(R"({"a": true})"));
     QVERIFY(krt::kcc::flushWrite(prefix + "a", true, nullptr, {}, {}));
     KFpcCombCloudManager manager;
     KFpcCombCloudRequest refused;
-    refused.path = prefix;
-    refused.projectId = project;
-    refused.groupId = 0;
+    refused.path = path;
+    refused.projectId = projectId;
+    refused.groupId = groupId;
 
     QCOMPARE(manager.queryBool(refused, "a", false, true), false);
     QCOMPARE(manager.queryBool(refused, "a", false, false), false);
@@ -436,6 +452,11 @@ void TestCloudProxies::managerRefusedRequestAnswersDefault() {
     QCOMPARE(manager.proxyCount(), 1);
     QVERIFY(manager.findProxy(refused));
     QVERIFY(!manager.findProxy(KFpcCombCloudRequest()));
+    // A refused proxy neither subscribes nor loads, not even once the project is ready.
+    QCOMPARE(hostplatform::callJournal(), QStringList());
+    hostplatform::centreSetReady(project);
+    QCOMPARE(manager.queryBool(refused, "a", false, true), false);
+    QCOMPARE(hostplatform::callJournal(), QStringList());
 }
 
 VDR_TEST_MAIN(TestCloudProxies)

@@ -1,6 +1,8 @@
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
 
+#include "cloudconfig/kfpccombcloudmanager.h"
+#include "cloudconfig/kfpccombcloudmgr.h"
 #include "cloudconfig/kfpccombcloudrequest.h"
 #include "frame/featureswitches.h"
 #include "frame/featureswitches_p.h"
@@ -376,34 +378,36 @@ void TestFeatureSwitches::syncAssistWithoutDomainManager() {
 void TestFeatureSwitches::conflictPromptFollowsEdition_data() {
     QTest::addColumn<QByteArray>("profile");
     QTest::addColumn<QVariant>("stored"); // under the cloud module path, invalid: none
+    QTest::addColumn<bool>("centreRoute");
     QTest::addColumn<bool>("expected");
 
     const QByteArray configsTrue = R"("configs":{"Support/enableConflictPrompt":"TRUE"})";
     QTest::newRow("win32 reads the value store")
         << QByteArray(R"({"kcmc":{"values":{"CloudSwitch":{"win32":true}}},)" + configsTrue + "}")
-        << QVariant(true) << true;
+        << QVariant(true) << true << true;
     QTest::newRow("win32 ignores the configs store")
         << QByteArray(R"({"kcmc":{"values":{"CloudSwitch":{"win32":true}}},)" + configsTrue + "}")
-        << QVariant() << false;
+        << QVariant() << true << false;
     QTest::newRow("win32 wins over winEnterprise")
         << QByteArray(R"({"kcmc":{"values":{"CloudSwitch":{"win32":true,"winEnterprise":true}}},)" +
                       configsTrue + "}")
-        << QVariant(false) << false;
+        << QVariant(false) << true << false;
     QTest::newRow("winEnterprise reads the configs store")
         << QByteArray(R"({"kcmc":{"values":{"CloudSwitch":{"winEnterprise":true}}},)" +
                       configsTrue + "}")
-        << QVariant(false) << true;
+        << QVariant(false) << false << true;
     QTest::newRow("winOverseas is off")
         << QByteArray(R"({"kcmc":{"values":{"CloudSwitch":{"winOverseas":true}}},)" + configsTrue +
                       "}")
-        << QVariant(true) << false;
+        << QVariant(true) << false << false;
     QTest::newRow("no edition is off")
-        << QByteArray("{" + configsTrue + "}") << QVariant(true) << false;
+        << QByteArray("{" + configsTrue + "}") << QVariant(true) << false << false;
 }
 
 void TestFeatureSwitches::conflictPromptFollowsEdition() {
     QFETCH(QByteArray, profile);
     QFETCH(QVariant, stored);
+    QFETCH(bool, centreRoute);
     QFETCH(bool, expected);
 
     QTemporaryDir rowData;
@@ -415,6 +419,9 @@ void TestFeatureSwitches::conflictPromptFollowsEdition() {
         QVERIFY(krt::kcc::flushWrite("vexsuite/plugins/cloudModule/enableConflictPrompt", stored,
                                      nullptr, {}, {}));
     QCOMPARE(isConflictPromptEnabled(), expected);
+    // The centre route arranges the proxy of the switch's own project and group.
+    if (centreRoute)
+        QTRY_VERIFY(KFpcCombCloudMgr::instance()->proxy(60, 61458));
 }
 
 void TestFeatureSwitches::centreRouteReadsValueStore() {
@@ -425,6 +432,13 @@ void TestFeatureSwitches::centreRouteReadsValueStore() {
                                  nullptr, {}, {}));
     QCOMPARE(isCloudStyle2024V2(), false);
     QCOMPARE(isCloudStyle2024(), true);
+    // Both style switches go through the one request of their group.
+    KFpcCombCloudRequest styles;
+    styles.path = QStringLiteral("vexsuite/plugins/cloudModule/");
+    styles.projectId = 60;
+    styles.groupId = 55387;
+    QCOMPARE(KFpcCombCloudManager::instance()->proxyCount(), 1);
+    QVERIFY(KFpcCombCloudManager::instance()->findProxy(styles));
 }
 
 VDR_TEST_MAIN(TestFeatureSwitches)

@@ -29,6 +29,20 @@ KCloudSwitchMasks conflictPromptMasks() {
     return masks;
 }
 
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject {
+public:
+    explicit QueuedCallCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
 KFpcCombCloudRequest request(const QString& path, qint64 projectId, qint64 groupId) {
     KFpcCombCloudRequest r;
     r.path = path;
@@ -340,6 +354,7 @@ void TestCloudSwitches::mgrQueuesOneProxyPerGroup() {
     otherKey.key = QStringLiteral("another");
     KFpcCombConfigCenterInfo otherGroup = info;
     otherGroup.groupId = 55387;
+    QueuedCallCounter queued(&mgr);
 
     mgr.queryBool(info, false);
     // Made only by the queued call, on the manager's thread.
@@ -353,6 +368,8 @@ void TestCloudSwitches::mgrQueuesOneProxyPerGroup() {
     mgr.queryBool(otherKey, true);
     mgr.queryBool(otherGroup, true);
     QCoreApplication::processEvents();
+    // Every query queues its call; repeats are ignored by the slot.
+    QCOMPARE(queued.count, 4);
     QCOMPARE(mgr.proxy(60, 61458), first.data());
     QVERIFY(mgr.proxy(60, 55387));
     QVERIFY(mgr.proxy(60, 55387) != first.data());
@@ -374,9 +391,12 @@ void TestCloudSwitches::mgrSkipsInvalidInfo() {
     noGroup.groupId = 0;
     KFpcCombConfigCenterInfo noSection = conflictPromptInfo();
     noSection.section.clear();
+    QueuedCallCounter queued(&mgr);
 
     QCOMPARE(mgr.queryBool(noGroup, false), false);
     QCOMPARE(mgr.queryBool(noSection, false), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(queued.count, 0);
     // Even a slot call made by hand with an invalid info makes no proxy.
     QMetaObject::invokeMethod(&mgr, "onInitFpccombCloudProxy", Qt::QueuedConnection,
                               Q_ARG(KFpcCombConfigCenterInfo, noGroup));

@@ -1,8 +1,12 @@
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
+#include "platform/hostplatform.h"
 #include "statetestsupport.h"
 
+#include "frame/settings.h"
 #include "state/kcastatejson.h"
+
+#include <kvexcloudsettings.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +65,8 @@ private slots:
     void metaObjectListsTheNineSlotEntries();
     void slotRules_data();
     void slotRules();
+    void logLinesOfTheSlots_data();
+    void logLinesOfTheSlots();
     void relatedItemInterface();
     void fanOutToTheItemsOfOneFile();
     void itemInfoIsMergedBeforeTheState();
@@ -71,7 +77,10 @@ private slots:
     void subscribersChangeItemsDuringNotification();
 };
 
+// Logging on for the whole process, so the slots' lines can be read back.
 void TestKCAStateMgr::initTestCase() {
+    krt::KVEXCloudSettings().setValue("usercenter/zizuredarazar/zizuredarAzarLog", true);
+    resetSettingsForTesting();
     QVERIFY(KCAStateMgr::instance()->init());
 }
 
@@ -251,6 +260,69 @@ void TestKCAStateMgr::slotRules() {
         QCOMPARE(stateText(subscriber.received.last().state), after);
         QCOMPARE(subscriber.received.last().item.filePath, zizuredarazar::stateKey(path));
     }
+}
+
+void TestKCAStateMgr::logLinesOfTheSlots_data() {
+    QTest::addColumn<QJsonObject>("update");
+    QTest::addColumn<QString>("line");
+
+    // The path is logged as the host wrote it, not as its state key.
+    QTest::newRow("stateMgrInfo") << step(R"({"slot": "stateMgrInfo", "related": "button",
+                                              "path": "/Log/Info.DOCX", "itemInfo": {"fileId": "f"},
+                                              "state": {}})")
+                                  << "[zizuredarazar::KCAStateMgr::onUpdateStateMgrInfo]"
+                                     "filePath=/Log/Info.DOCX";
+    QTest::newRow("stateMgrInfo without news")
+        << step(R"({"slot": "stateMgrInfo", "related": "stranger", "path": "/log/quiet.docx",
+                    "itemInfo": {}, "state": {"cloudState": {"majorState": 0}}})")
+        << "";
+    QTest::newRow("cloud") << step(R"({"slot": "cloud", "path": "/Log/Cloud.DOCX",
+                                       "cloudState": {"majorState": 6}})")
+                           << "[zizuredarazar::KCAStateMgr::onUpdateCloudState]"
+                              "filePath=/Log/Cloud.DOCX";
+    QTest::newRow("cloud without news")
+        << step(R"({"slot": "cloud", "path": "/log/quiet.docx", "cloudState": {"majorState": 0}})")
+        << "";
+    QTest::newRow("modify") << step(R"({"slot": "modify", "path": "/Log/Modify.docx",
+                                        "cloudState": {}, "modifyInfo": {"isDirty": true}})")
+                            << "[zizuredarazar::KCAStateMgr::onUpdateModifyInfo]"
+                               "filePath=/Log/Modify.docx";
+    QTest::newRow("modify without news")
+        << step(R"({"slot": "modify", "path": "/log/quiet.docx", "cloudState": {},
+                    "modifyInfo": {"isDirty": false}})")
+        << "";
+    QTest::newRow("lock without news still logs")
+        << step(R"({"slot": "lock", "path": "/Log/Lock.docx", "cloudState": {},
+                    "lockInfo": {"lockType": 0}})")
+        << "[zizuredarazar::KCAStateMgr::onUpdateLockInfo]filePath=/Log/Lock.docx";
+    QTest::newRow("remove") << step(R"({"slot": "remove", "path": "/Log/Cloud.DOCX"})") << "";
+}
+
+// A slot that notifies writes its line first; one that does not, writes none.
+void TestKCAStateMgr::logLinesOfTheSlots() {
+    QFETCH(QJsonObject, update);
+    QFETCH(QString, line);
+
+    const QString path = update.value("path").toString();
+    Subscriber subscriber;
+    QObject stranger;
+    QVERIFY(subscriber.show(path));
+    subscriber.received.clear();
+    hostplatform::clearLogJournal();
+    QList<int> linesWhenNotified;
+    subscriber.onNotified = [&linesWhenNotified](Subscriber&) {
+        linesWhenNotified << hostplatform::logJournal().size();
+    };
+
+    QVERIFY(runStep(update, path, subscriber.button, &stranger));
+
+    QStringList lines;
+    for (const hostplatform::LogLine& logged : hostplatform::logJournal()) {
+        QCOMPARE(logged.tag, QString("virededurerozu"));
+        lines << logged.text;
+    }
+    QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList(line));
+    QCOMPARE(linesWhenNotified, line.isEmpty() ? QList<int>() : QList<int>({1}));
 }
 
 void TestKCAStateMgr::relatedItemInterface() {

@@ -6,7 +6,9 @@
 
 #include <QThread>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace zizuredarazar;
@@ -28,6 +30,20 @@ void runOnWorker(std::function<void()> work) {
     thread->start();
     thread->wait();
 }
+
+// Room for one related object whose bytes are overwritten once it is
+// destroyed, so that reading the vanished object fails loudly.
+class SpoilableObject {
+public:
+    QObject* create() { return new (bytes) QObject; }
+    void destroyAndSpoil(QObject* object) {
+        object->~QObject();
+        std::memset(bytes, 0xA5, sizeof bytes);
+    }
+
+private:
+    alignas(QObject) unsigned char bytes[sizeof(QObject)];
+};
 
 } // namespace
 
@@ -103,22 +119,24 @@ void TestStateThreads::workersPushingDifferentPathsLoseNothing() {
 }
 
 // The host names a button in a queued update and the button is gone before
-// the GUI loop delivers it: its description is not touched, the state still
-// merges and the other buttons of the file hear of it.
+// the GUI loop delivers it: the vanished object is never touched (its memory
+// is spoiled here, as a reusing allocator would), the state still merges and
+// the other buttons of the file hear of it.
 void TestStateThreads::relatedObjectDestroyedBeforeDelivery() {
     const QString path = "/dangling/a.docx";
-    auto doomed = std::make_unique<Subscriber>();
+    SpoilableObject storage;
+    QObject* related = storage.create();
+    new KCAStateRelatedItem(related);
     Subscriber other;
-    QVERIFY(doomed->show(path));
+    QVERIFY(updateStateMgrInfo(related, path, {{"filePath", path}}, {}));
     QVERIFY(other.show(path));
     other.received.clear();
-    QObject* related = doomed->button;
 
     runOnWorker([related, path] {
         receiver()->updateStateMgrInfo(related, path, {{"filePath", path}, {"fileId", "gone"}},
                                        {{"cloudState", QJsonObject{{"majorState", 21}}}}, {});
     });
-    doomed.reset();
+    storage.destroyAndSpoil(related);
 
     QTRY_COMPARE(other.received.size(), 1);
     QCOMPARE(other.received.first().state.cloudState.majorState, 21);

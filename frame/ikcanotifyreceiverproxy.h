@@ -9,8 +9,7 @@ namespace zizuredarazar {
 
 // The notification interface the host pushes states through, from any thread.
 // Exactly five operations and no virtual destructor: the host never deletes it.
-class IKCANotifyReceiverProxy
-{
+class IKCANotifyReceiverProxy {
 public:
     virtual void updateStateMgrInfo(QObject* related, const QString& path,
                                     const QJsonObject& itemInfo, const QJsonObject& state,

@@ -14,8 +14,7 @@ class KCAStateRelatedItem;
 
 // Owns the notification receiver, keeps the host's action control and
 // dispatches button actions.
-class KCAOptControl : public QObject
-{
+class KCAOptControl : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAOptControl)
 public:

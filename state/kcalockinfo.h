@@ -5,8 +5,7 @@
 namespace zizuredarazar {
 
 // Layout is shared with the host binary: keep the field order.
-struct KCALockInfo
-{
+struct KCALockInfo {
     int lockType = 0;
     QString lockUserId;
     QString lockDevName;

@@ -3,8 +3,7 @@
 namespace zizuredarazar {
 
 // Layout is shared with the host binary: keep the field order.
-struct KCAModifyInfo
-{
+struct KCAModifyInfo {
     bool isNew = false;
     bool isDirty = false;
     bool isSaving = false;

@@ -8,8 +8,7 @@ namespace zizuredarazar {
 
 // The state of one file. A plain value: deliberately not a Qt meta-type, so
 // signals carrying it only work on direct (same-thread) connections.
-struct KCAStateInfo
-{
+struct KCAStateInfo {
     KCACloudState cloudState;
     KCALockInfo lockInfo;
     KCAModifyInfo modifyInfo;

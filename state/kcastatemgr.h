@@ -16,8 +16,7 @@ class KCAStateRelatedItem;
 class KCAStateRelatedItemMgr;
 
 // The module's single store of document states, one record per state key.
-class KCAStateMgr : public QObject
-{
+class KCAStateMgr : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAStateMgr)
 public:
@@ -42,7 +41,8 @@ private slots:
     void onUpdateCloudState(const QString& path, const QJsonObject& cloudState,
                             const QJsonObject& extra = QJsonObject());
     void onUpdateModifyInfo(const QString& path, const QJsonObject& cloudState,
-                            const QJsonObject& modifyInfo, const QJsonObject& extra = QJsonObject());
+                            const QJsonObject& modifyInfo,
+                            const QJsonObject& extra = QJsonObject());
     void onUpdateLockInfo(const QString& path, const QJsonObject& cloudState,
                           const QJsonObject& lockInfo, const QJsonObject& extra = QJsonObject());
     void onRemoveStateMgrInfo(const QString& path);

@@ -11,8 +11,7 @@ class QWidget;
 namespace zizuredarazar {
 
 // Ties one button (its related object, also its parent) to the state manager.
-class KCAStateRelatedItem : public QObject
-{
+class KCAStateRelatedItem : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAStateRelatedItem)
 public:

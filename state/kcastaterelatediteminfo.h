@@ -5,8 +5,7 @@
 namespace zizuredarazar {
 
 // The description of the file one button shows. A plain value, not a meta-type.
-struct KCAStateRelatedItemInfo
-{
+struct KCAStateRelatedItemInfo {
     QString filePath; // stored as a state key: lower-cased, native separators
     QString fileId;
     QString historyId;

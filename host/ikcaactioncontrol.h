@@ -8,8 +8,7 @@
 namespace zizuredarazar {
 
 // The host's action control. Operation order is binary interface.
-class IKCAActionControl
-{
+class IKCAActionControl {
 public:
     virtual void onFileClicked(QPointer<QWidget> button, const KCAStateRelatedItemInfo& item) = 0;
     virtual void onModifiedClicked() = 0;

@@ -10,8 +10,7 @@
 namespace zizuredarazar {
 
 // Implemented by the host, one per button. Operation order is binary interface.
-class IKCAButtonView
-{
+class IKCAButtonView {
 public:
     virtual void reserved1() {} // slot 1: never called by the module
     virtual void showPanel(int panelType, const KCAStateInfo& state,

@@ -5,8 +5,7 @@
 namespace zizuredarazar {
 
 // The host's cloud data control. Operation order is binary interface.
-class IKCACloudDataControl
-{
+class IKCACloudDataControl {
 public:
     virtual bool useVersionPanel() = 0;
     virtual bool isLocked(const QString& fileId) = 0;

@@ -13,8 +13,7 @@ class IKCAButtonView;
 
 // The host's panel control. Operation order is binary interface; slots the
 // module never calls are kept as placeholders so the later ones stay put.
-class IKCAPanelControl
-{
+class IKCAPanelControl {
 public:
     virtual IKCAStateObserver* createStateObserver(int buttonType, QPointer<QWidget> button) = 0;
     virtual void releaseButton(QPointer<QWidget> button) = 0;

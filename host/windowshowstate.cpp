@@ -8,8 +8,7 @@
 
 namespace zizuredarazar {
 
-WindowShowState rootWindowShowState(QWidget* w)
-{
+WindowShowState rootWindowShowState(QWidget* w) {
     if (!w)
         return WindowShowState::None;
 #ifdef Q_OS_WIN

@@ -30,8 +30,9 @@
 
 ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
                              const QString& recordPath, QWidget* parent)
-    : QMainWindow(parent), m_host(host), m_switchesPath(switchesPath)
-{
+    : QMainWindow(parent)
+    , m_host(host)
+    , m_switchesPath(switchesPath) {
     setObjectName(QStringLiteral("controls"));
     setWindowTitle(tr("Sandbox controls"));
     auto* central = new QWidget(this);
@@ -64,13 +65,11 @@ ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
     refreshWindows();
 }
 
-ControlWindow::~ControlWindow()
-{
+ControlWindow::~ControlWindow() {
     delete m_record;
 }
 
-QWidget* ControlWindow::makePushForm()
-{
+QWidget* ControlWindow::makePushForm() {
     auto* box = new QGroupBox(tr("Push a state"), this);
     auto* form = new QFormLayout(box);
     m_window = new QComboBox(box);
@@ -107,8 +106,7 @@ QWidget* ControlWindow::makePushForm()
     return box;
 }
 
-QWidget* ControlWindow::makeSwitchesForm()
-{
+QWidget* ControlWindow::makeSwitchesForm() {
     auto* box = new QGroupBox(tr("Switches for the next start"), this);
     auto* layout = new QVBoxLayout(box);
     QJsonObject saved;
@@ -137,8 +135,7 @@ QWidget* ControlWindow::makeSwitchesForm()
     return box;
 }
 
-void ControlWindow::refreshWindows()
-{
+void ControlWindow::refreshWindows() {
     const QString current = m_window->currentText();
     m_window->clear();
     for (DocumentWindow* w : m_host->windows())
@@ -148,8 +145,7 @@ void ControlWindow::refreshWindows()
         m_window->setCurrentIndex(index);
 }
 
-void ControlWindow::push()
-{
+void ControlWindow::push() {
     refreshWindows();
     DocumentWindow* w = m_host->window(m_window->currentText());
     if (!w || !w->moduleButton() || !m_host->receiver()) {
@@ -159,11 +155,12 @@ void ControlWindow::push()
     const QJsonObject cloudState{{QStringLiteral("assistState"), m_assist->value()},
                                  {QStringLiteral("majorState"), m_major->value()},
                                  {QStringLiteral("minorState"), m_minor->value()}};
-    const QJsonObject state{
-        {QStringLiteral("cloudState"), cloudState},
-        {QStringLiteral("lockInfo"), QJsonObject{{QStringLiteral("lockType"), m_lockType->value()}}},
-        {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isNew"), m_isNew->isChecked()},
-                                                   {QStringLiteral("isDirty"), m_isDirty->isChecked()}}}};
+    const QJsonObject state{{QStringLiteral("cloudState"), cloudState},
+                            {QStringLiteral("lockInfo"),
+                             QJsonObject{{QStringLiteral("lockType"), m_lockType->value()}}},
+                            {QStringLiteral("modifyInfo"),
+                             QJsonObject{{QStringLiteral("isNew"), m_isNew->isChecked()},
+                                         {QStringLiteral("isDirty"), m_isDirty->isChecked()}}}};
     const QJsonObject itemInfo{{QStringLiteral("filePath"), w->filePath()},
                                {QStringLiteral("fileId"), m_fileId->text()},
                                {QStringLiteral("historyId"), m_historyId->text()},
@@ -172,44 +169,46 @@ void ControlWindow::push()
     QObject* related = w->moduleButton();
     zizuredarazar::IKCANotifyReceiverProxy* receiver = m_host->receiver();
     const QString path = w->filePath();
-    auto send = [=] { receiver->updateStateMgrInfo(related, path, itemInfo, state, QJsonObject()); };
+    auto send = [=] {
+        receiver->updateStateMgrInfo(related, path, itemInfo, state, QJsonObject());
+    };
     if (worker) {
         std::thread t(send);
         t.join();
     } else {
         send();
     }
-    QJsonObject args{{QStringLiteral("window"), w->name()}, {QStringLiteral("path"), path},
-                     {QStringLiteral("itemInfo"), itemInfo}, {QStringLiteral("state"), state}};
+    QJsonObject args{{QStringLiteral("window"), w->name()},
+                     {QStringLiteral("path"), path},
+                     {QStringLiteral("itemInfo"), itemInfo},
+                     {QStringLiteral("state"), state}};
     if (worker)
         args.insert(QStringLiteral("thread"), QStringLiteral("worker"));
     record(QStringLiteral("updateStateMgrInfo"), args);
     m_host->events()->hostCall(QStringLiteral("push by hand to %1").arg(w->name()));
 }
 
-void ControlWindow::record(const QString& call, const QJsonObject& args)
-{
+void ControlWindow::record(const QString& call, const QJsonObject& args) {
     if (!m_record)
         return;
     m_record->write(Scenario::toLine(call, args) + '\n');
     m_record->flush();
 }
 
-void ControlWindow::saveSwitches()
-{
+void ControlWindow::saveSwitches() {
     QJsonObject o;
     for (const auto& s : qAsConst(m_switches))
         o.insert(s.first, s.second->isChecked());
     QDir().mkpath(QFileInfo(m_switchesPath).absolutePath());
     QSaveFile f(m_switchesPath);
     if (f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson()) >= 0 && f.commit())
-        statusBar()->showMessage(tr("Saved to %1; restart the sandbox to use them").arg(m_switchesPath), 6000);
+        statusBar()->showMessage(
+            tr("Saved to %1; restart the sandbox to use them").arg(m_switchesPath), 6000);
     else
         statusBar()->showMessage(tr("Cannot write %1").arg(m_switchesPath), 6000);
 }
 
-void ControlWindow::pollJournals()
-{
+void ControlWindow::pollJournals() {
     const QList<hostplatform::LogLine> log = hostplatform::logJournal();
     if (log.size() < m_logSeen)
         m_logSeen = 0;
@@ -224,12 +223,12 @@ void ControlWindow::pollJournals()
         for (auto it = dc[i].params.constBegin(); it != dc[i].params.constEnd(); ++it)
             params << QStringLiteral("%1=%2").arg(it.key(), it.value());
         params.sort();
-        appendLine(QStringLiteral("telemetry %1 {%2}").arg(dc[i].name, params.join(QStringLiteral(", "))));
+        appendLine(
+            QStringLiteral("telemetry %1 {%2}").arg(dc[i].name, params.join(QStringLiteral(", "))));
     }
     m_dcSeen = dc.size();
 }
 
-void ControlWindow::appendLine(const QString& text)
-{
+void ControlWindow::appendLine(const QString& text) {
     m_log->appendPlainText(text);
 }

@@ -14,8 +14,7 @@ class SandboxHost;
 // The tester's desk: push any state by hand to a window's document, choose the
 // style switches for the next start, and watch the module's log lines and
 // telemetry events as they come.
-class ControlWindow : public QMainWindow
-{
+class ControlWindow : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY(ControlWindow)
 public:

@@ -11,8 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
-static KToolButton* hostButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& text)
-{
+static KToolButton* hostButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& text) {
     auto* b = new KToolButton(parent);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setText(text);
@@ -24,8 +23,8 @@ static KToolButton* hostButton(QWidget* parent, QStyle::StandardPixmap icon, con
 }
 
 DocumentWindow::DocumentWindow(const QString& name, const QString& filePath, QWidget* parent)
-    : KMainWindow(parent), m_filePath(filePath)
-{
+    : KMainWindow(parent)
+    , m_filePath(filePath) {
     setObjectName(name);
     setWindowTitle(QStringLiteral("%1 - Sandbox host").arg(QFileInfo(filePath).fileName()));
 
@@ -51,14 +50,12 @@ DocumentWindow::DocumentWindow(const QString& name, const QString& filePath, QWi
     resize(720, 320);
 }
 
-void DocumentWindow::addModuleButton(QWidget* button)
-{
+void DocumentWindow::addModuleButton(QWidget* button) {
     m_moduleButton = button;
     if (button)
         m_toolbar->addButton(button);
 }
 
-QAbstractButton* DocumentWindow::moduleButton() const
-{
+QAbstractButton* DocumentWindow::moduleButton() const {
     return qobject_cast<QAbstractButton*>(m_moduleButton.data());
 }

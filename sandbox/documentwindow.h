@@ -10,8 +10,7 @@ class QPlainTextEdit;
 
 // A host document window: a quick toolbar with a few host buttons and the
 // module's file-state button, a document and a status bar.
-class DocumentWindow : public KMainWindow
-{
+class DocumentWindow : public KMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY(DocumentWindow)
 public:

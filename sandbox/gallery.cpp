@@ -18,26 +18,25 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-static QJsonObject cloud(int a, int m, int minor = 0)
-{
-    return QJsonObject{{QStringLiteral("assistState"), a}, {QStringLiteral("majorState"), m},
+static QJsonObject cloud(int a, int m, int minor = 0) {
+    return QJsonObject{{QStringLiteral("assistState"), a},
+                       {QStringLiteral("majorState"), m},
                        {QStringLiteral("minorState"), minor}};
 }
 
-static QJsonObject stateOf(const QJsonObject& cloudState, int lockType = 0, bool dirty = false)
-{
+static QJsonObject stateOf(const QJsonObject& cloudState, int lockType = 0, bool dirty = false) {
     return QJsonObject{
         {QStringLiteral("cloudState"), cloudState},
         {QStringLiteral("lockInfo"), QJsonObject{{QStringLiteral("lockType"), lockType}}},
         {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isDirty"), dirty}}}};
 }
 
-QList<Gallery::Row> Gallery::rows()
-{
+QList<Gallery::Row> Gallery::rows() {
     const QJsonObject withId{{QStringLiteral("fileId"), QStringLiteral("f-1001")}};
     QJsonObject synced = withId;
-    synced.insert(QStringLiteral("newCloudVersionTime"),
-                  QString::number(QDateTime(QDate::currentDate(), QTime(10, 42)).toSecsSinceEpoch()));
+    synced.insert(
+        QStringLiteral("newCloudVersionTime"),
+        QString::number(QDateTime(QDate::currentDate(), QTime(10, 42)).toSecsSinceEpoch()));
     QJsonObject history = withId;
     history.insert(QStringLiteral("historyId"), QStringLiteral("h-7"));
     return {
@@ -57,15 +56,13 @@ QList<Gallery::Row> Gallery::rows()
     };
 }
 
-QList<Gallery::Column> Gallery::columns()
-{
-    return {{QStringLiteral("classic"), 1}, {QStringLiteral("classic"), 2},
+QList<Gallery::Column> Gallery::columns() {
+    return {{QStringLiteral("classic"), 1},     {QStringLiteral("classic"), 2},
             {QStringLiteral("sync-assist"), 1}, {QStringLiteral("sync-assist"), 2},
-            {QStringLiteral("2024"), 1}, {QStringLiteral("2024"), 2}};
+            {QStringLiteral("2024"), 1},        {QStringLiteral("2024"), 2}};
 }
 
-QJsonObject Gallery::styleProfile(const QString& style)
-{
+QJsonObject Gallery::styleProfile(const QString& style) {
     const bool syncAssist = style == QLatin1String("sync-assist");
     const bool style2024 = style == QLatin1String("2024");
     return QJsonObject{
@@ -78,8 +75,7 @@ QJsonObject Gallery::styleProfile(const QString& style)
     };
 }
 
-bool Gallery::isBlank(const QImage& image)
-{
+bool Gallery::isBlank(const QImage& image) {
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return true;
     const QRgb first = image.pixel(0, 0);
@@ -92,8 +88,7 @@ bool Gallery::isBlank(const QImage& image)
     return true;
 }
 
-int Gallery::renderColumn(const QString& modulePath, const QString& folder)
-{
+int Gallery::renderColumn(const QString& modulePath, const QString& folder) {
     SandboxHost host;
     QString error;
     if (!host.start(modulePath, &error)) {
@@ -129,8 +124,7 @@ int Gallery::renderColumn(const QString& modulePath, const QString& folder)
 }
 
 bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const QString& pngPath,
-                     QString* error)
-{
+                     QString* error) {
     QTemporaryDir work;
     if (!work.isValid()) {
         *error = QStringLiteral("cannot make a temporary folder");
@@ -147,7 +141,8 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
             for (auto it = style.begin(); it != style.end(); ++it)
                 hostplatform::setValue(it.key(), it.value());
             hostplatform::setValue(QStringLiteral("dpiScale"), cols[c].scale);
-            hostplatform::setValue(QStringLiteral("dataDir"), work.filePath(QStringLiteral("data%1").arg(c)));
+            hostplatform::setValue(QStringLiteral("dataDir"),
+                                   work.filePath(QStringLiteral("data%1").arg(c)));
             QFile f(profilePath);
             if (!f.open(QIODevice::WriteOnly)) {
                 *error = QStringLiteral("cannot write %1").arg(profilePath);
@@ -163,11 +158,12 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(sandboxExe, {QStringLiteral("--module"), modulePath, QStringLiteral("--gallery-column"),
-                                 work.filePath(QStringLiteral("col%1").arg(c)),
-                                 QStringLiteral("--scale"), QString::number(cols[c].scale)});
-        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
-            || child.exitCode() != 0) {
+        child.start(sandboxExe,
+                    {QStringLiteral("--module"), modulePath, QStringLiteral("--gallery-column"),
+                     work.filePath(QStringLiteral("col%1").arg(c)), QStringLiteral("--scale"),
+                     QString::number(cols[c].scale)});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
             *error = QStringLiteral("the gallery column %1 %2x failed (exit %3)")
                          .arg(cols[c].style)
                          .arg(cols[c].scale)

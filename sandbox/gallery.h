@@ -9,18 +9,15 @@
 // buttons built through the module's export. Each style and scale is drawn by
 // a child sandbox process, because the module reads its switches once per
 // process, as in the host.
-class Gallery
-{
+class Gallery {
 public:
-    struct Row
-    {
+    struct Row {
         int type;
         const char* name;
         QJsonObject itemInfo; // besides filePath
         QJsonObject state;
     };
-    struct Column
-    {
+    struct Column {
         QString style; // classic, sync-assist, 2024
         int scale;
     };

@@ -6,8 +6,7 @@
 
 // What the sandbox host saw of the module: the summary of a headless run and
 // the live view of the control dock both read it.
-class HostEvents : public QObject
-{
+class HostEvents : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(HostEvents)
 public:

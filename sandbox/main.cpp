@@ -22,16 +22,14 @@
 
 namespace {
 
-QString executableDir(const char* argv0)
-{
+QString executableDir(const char* argv0) {
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
     if (self.exists())
         return QFileInfo(self.canonicalFilePath()).absolutePath();
     return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
 }
 
-bool hasArg(int argc, char** argv, const char* name)
-{
+bool hasArg(int argc, char** argv, const char* name) {
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], name) == 0)
             return true;
@@ -39,14 +37,14 @@ bool hasArg(int argc, char** argv, const char* name)
     return false;
 }
 
-bool wantsOffscreen(int argc, char** argv)
-{
-    if (hasArg(argc, argv, "--headless") || hasArg(argc, argv, "--gallery")
-        || hasArg(argc, argv, "--gallery-column"))
+bool wantsOffscreen(int argc, char** argv) {
+    if (hasArg(argc, argv, "--headless") || hasArg(argc, argv, "--gallery") ||
+        hasArg(argc, argv, "--gallery-column"))
         return true;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #else
     return false;
 #endif
@@ -54,8 +52,7 @@ bool wantsOffscreen(int argc, char** argv)
 
 // The host keeps its user's settings: the sandbox turns the module's log on
 // unless the user has decided otherwise.
-void enableModuleLogByDefault()
-{
+void enableModuleLogByDefault() {
     krt::KVEXCloudSettings settings;
     settings.beginGroup(QStringLiteral("usercenter"));
     settings.beginGroup(QStringLiteral("zizuredarazar"));
@@ -63,14 +60,14 @@ void enableModuleLogByDefault()
         settings.setValue(QStringLiteral("zizuredarAzarLog"), true);
 }
 
-void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool withSwitches)
-{
+void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool withSwitches) {
     QString error;
     if (!explicitProfile.isEmpty()) {
         if (!hostplatform::loadProfile(explicitProfile, &error))
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
     } else if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_PROFILE")) {
-        const QString shipped = QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/profile.json"));
+        const QString shipped =
+            QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/profile.json"));
         if (!hostplatform::loadProfile(shipped, &error))
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
     }
@@ -84,8 +81,7 @@ void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool wi
         hostplatform::setValue(it.key(), it.value());
 }
 
-void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const QString& gallery)
-{
+void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const QString& gallery) {
     HostEvents* e = host.events();
     QStringList texts = e->distinctTexts().values();
     texts.sort();
@@ -111,8 +107,8 @@ void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const Q
 // lacks (opacity, masks, size hints); the warnings say nothing about the module.
 QtMessageHandler defaultHandler = nullptr;
 
-void quietOffscreenHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void quietOffscreenHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
         return;
     defaultHandler(type, context, message);
@@ -120,8 +116,7 @@ void quietOffscreenHandler(QtMsgType type, const QMessageLogContext& context, co
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const bool offscreen = wantsOffscreen(argc, argv);
     if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -131,33 +126,46 @@ int main(int argc, char** argv)
 
     KxApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A host application that runs the module in document windows."));
+    parser.setApplicationDescription(
+        QStringLiteral("A host application that runs the module in document windows."));
     parser.addHelpOption();
-    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("The module file to load."),
+    const QCommandLineOption moduleOpt(QStringLiteral("module"),
+                                       QStringLiteral("The module file to load."),
                                        QStringLiteral("PATH"), ModuleLoader::defaultModulePath());
-    const QCommandLineOption scenarioOpt(QStringLiteral("scenario"), QStringLiteral("A scenario (JSON Lines) to play."),
+    const QCommandLineOption scenarioOpt(QStringLiteral("scenario"),
+                                         QStringLiteral("A scenario (JSON Lines) to play."),
                                          QStringLiteral("FILE"));
-    const QCommandLineOption recordOpt(QStringLiteral("record"),
-                                       QStringLiteral("Write the pushes made in the control window to FILE."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption galleryOpt(QStringLiteral("gallery"),
-                                        QStringLiteral("Render every state, style and scale into FILE.png and quit."),
-                                        QStringLiteral("FILE.png"));
-    const QCommandLineOption headlessOpt(QStringLiteral("headless"),
-                                         QStringLiteral("Run the story without a display and write pictures."));
-    const QCommandLineOption outputOpt(QStringLiteral("output"), QStringLiteral("Where headless pictures go."),
-                                       QStringLiteral("DIR"), QDir::current().absoluteFilePath(QStringLiteral("sandbox-output")));
-    const QCommandLineOption profileOpt(QStringLiteral("profile"), QStringLiteral("A host profile to use."),
+    const QCommandLineOption recordOpt(
+        QStringLiteral("record"),
+        QStringLiteral("Write the pushes made in the control window to FILE."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption galleryOpt(
+        QStringLiteral("gallery"),
+        QStringLiteral("Render every state, style and scale into FILE.png and quit."),
+        QStringLiteral("FILE.png"));
+    const QCommandLineOption headlessOpt(
+        QStringLiteral("headless"),
+        QStringLiteral("Run the story without a display and write pictures."));
+    const QCommandLineOption outputOpt(
+        QStringLiteral("output"), QStringLiteral("Where headless pictures go."),
+        QStringLiteral("DIR"), QDir::current().absoluteFilePath(QStringLiteral("sandbox-output")));
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+                                        QStringLiteral("A host profile to use."),
                                         QStringLiteral("FILE"));
-    const QCommandLineOption speedOpt(QStringLiteral("speed"), QStringLiteral("Time factor of the waits (0.5: twice as fast)."),
-                                      QStringLiteral("FACTOR"), QStringLiteral("1"));
-    const QCommandLineOption quitOpt(QStringLiteral("quit-at-end"),
-                                     QStringLiteral("With a display: quit when the story ends (exit code as headless)."));
-    const QCommandLineOption noGalleryOpt(QStringLiteral("no-gallery"), QStringLiteral("Headless: skip the gallery."));
-    const QCommandLineOption columnOpt(QStringLiteral("gallery-column"), QStringLiteral("(internal)"), QStringLiteral("DIR"));
-    const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("(internal)"), QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({moduleOpt, scenarioOpt, recordOpt, galleryOpt, headlessOpt, outputOpt, profileOpt,
-                       speedOpt, quitOpt, noGalleryOpt, columnOpt, scaleOpt});
+    const QCommandLineOption speedOpt(
+        QStringLiteral("speed"), QStringLiteral("Time factor of the waits (0.5: twice as fast)."),
+        QStringLiteral("FACTOR"), QStringLiteral("1"));
+    const QCommandLineOption quitOpt(
+        QStringLiteral("quit-at-end"),
+        QStringLiteral("With a display: quit when the story ends (exit code as headless)."));
+    const QCommandLineOption noGalleryOpt(QStringLiteral("no-gallery"),
+                                          QStringLiteral("Headless: skip the gallery."));
+    const QCommandLineOption columnOpt(QStringLiteral("gallery-column"),
+                                       QStringLiteral("(internal)"), QStringLiteral("DIR"));
+    const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("(internal)"),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({moduleOpt, scenarioOpt, recordOpt, galleryOpt, headlessOpt, outputOpt,
+                       profileOpt, speedOpt, quitOpt, noGalleryOpt, columnOpt, scaleOpt});
     parser.process(app);
 
     const bool galleryColumn = parser.isSet(columnOpt);
@@ -175,17 +183,20 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(galleryOpt)) {
         QString error;
-        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath, parser.value(galleryOpt), &error)) {
+        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath,
+                             parser.value(galleryOpt), &error)) {
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
             return 4;
         }
-        printf("gallery written to %s\n", qPrintable(QDir::toNativeSeparators(parser.value(galleryOpt))));
+        printf("gallery written to %s\n",
+               qPrintable(QDir::toNativeSeparators(parser.value(galleryOpt))));
         return 0;
     }
 
-    const QString scenarioPath = parser.isSet(scenarioOpt)
-                                     ? parser.value(scenarioOpt)
-                                     : QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/scenarios/default.jsonl"));
+    const QString scenarioPath =
+        parser.isSet(scenarioOpt) ? parser.value(scenarioOpt)
+                                  : QDir(exeDir).absoluteFilePath(
+                                        QStringLiteral("../share/sandbox/scenarios/default.jsonl"));
     QList<ScenarioStep> steps;
     QString error;
     if (!Scenario::load(scenarioPath, &steps, &error)) {
@@ -200,9 +211,11 @@ int main(int argc, char** argv)
     }
     const bool headless = offscreen;
     const bool quitAtEnd = headless || parser.isSet(quitOpt);
-    const QString outputDir = headless || parser.isSet(outputOpt) ? parser.value(outputOpt) : QString();
+    const QString outputDir =
+        headless || parser.isSet(outputOpt) ? parser.value(outputOpt) : QString();
     ScenarioPlayer player(&host, steps, outputDir);
-    player.setSpeed(parser.value(speedOpt).toDouble() > 0 ? parser.value(speedOpt).toDouble() : 1.0);
+    player.setSpeed(parser.value(speedOpt).toDouble() > 0 ? parser.value(speedOpt).toDouble()
+                                                          : 1.0);
 
     std::unique_ptr<ControlWindow> controls;
     if (!headless) {
@@ -210,7 +223,8 @@ int main(int argc, char** argv)
             &host, QDir(hostplatform::dataDir()).filePath(QStringLiteral("sandbox-switches.json")),
             parser.value(recordOpt));
         controls->show();
-        QObject::connect(&player, &ScenarioPlayer::stepPlayed, controls.get(), [&controls] { controls->refreshWindows(); });
+        QObject::connect(&player, &ScenarioPlayer::stepPlayed, controls.get(),
+                         [&controls] { controls->refreshWindows(); });
         QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     } else {
         printf("No display: running the story headless; pictures go to %s\n",
@@ -228,7 +242,8 @@ int main(int argc, char** argv)
     QString galleryPath;
     if (headless && !parser.isSet(noGalleryOpt)) {
         galleryPath = QDir(outputDir).filePath(QStringLiteral("gallery.png"));
-        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath, galleryPath, &error)) {
+        if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath, galleryPath,
+                             &error)) {
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
             printSummary(host, player, QString());
             return 4;

@@ -4,21 +4,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString ModuleLoader::defaultModulePath()
-{
+QString ModuleLoader::defaultModulePath() {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(SANDBOX_DEFAULT_MODULE);
 }
 
 template <typename Fn>
-static void resolveInto(QLibrary& library, const char* name, Fn& target, QStringList& missing)
-{
+static void resolveInto(QLibrary& library, const char* name, Fn& target, QStringList& missing) {
     target = reinterpret_cast<Fn>(library.resolve(name));
     if (!target)
         missing << QString::fromLatin1(name);
 }
 
-bool ModuleLoader::load(const QString& path, QString* error)
-{
+bool ModuleLoader::load(const QString& path, QString* error) {
     if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("module not found: %1").arg(path);
         return false;
@@ -40,7 +37,8 @@ bool ModuleLoader::load(const QString& path, QString* error)
     resolveInto(m_library, "getStateMgrInfo", m_exports.getStateMgrInfo, missing);
     resolveInto(m_library, "uninitZizuredarAzar", m_exports.uninitZizuredarAzar, missing);
     if (!missing.isEmpty()) {
-        *error = QStringLiteral("%1 lacks the export(s): %2").arg(path, missing.join(QStringLiteral(", ")));
+        *error = QStringLiteral("%1 lacks the export(s): %2")
+                     .arg(path, missing.join(QStringLiteral(", ")));
         return false;
     }
     return true;

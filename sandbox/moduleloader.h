@@ -8,11 +8,9 @@
 
 // Loads the module as the host does: a plain shared library whose eight entry
 // points are resolved by name.
-class ModuleLoader
-{
+class ModuleLoader {
 public:
-    struct Exports
-    {
+    struct Exports {
         InitZizuredarAzarFn initZizuredarAzar = nullptr;
         InitZizuredarAzarButtonFn initZizuredarAzarButton = nullptr;
         SetActionControlFn setActionControl = nullptr;

@@ -5,12 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PanelPopup::PanelPopup(QWidget* anchor, int panelType, const QString& filePath,
-                       const QString& body)
+PanelPopup::PanelPopup(QWidget* anchor, int panelType, const QString& filePath, const QString& body)
     : QFrame(anchor ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_panelType(panelType)
-    , m_filePath(filePath)
-{
+    , m_filePath(filePath) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     setObjectName(QStringLiteral("sandboxPanel"));
@@ -30,8 +28,7 @@ PanelPopup::PanelPopup(QWidget* anchor, int panelType, const QString& filePath,
         move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
 }
 
-void PanelPopup::closeEvent(QCloseEvent* e)
-{
+void PanelPopup::closeEvent(QCloseEvent* e) {
     emit closed();
     QFrame::closeEvent(e);
 }

@@ -6,8 +6,7 @@
 class QLabel;
 
 // The small panel the host opens next to the button for a click.
-class PanelPopup : public QFrame
-{
+class PanelPopup : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY(PanelPopup)
 public:

@@ -8,8 +8,7 @@
 class HostEvents;
 
 // The host's action control: shows in the status bar what the host would do.
-class SandboxActionControl : public QObject, public zizuredarazar::IKCAActionControl
-{
+class SandboxActionControl : public QObject, public zizuredarazar::IKCAActionControl {
     Q_OBJECT
     Q_DISABLE_COPY(SandboxActionControl)
 public:

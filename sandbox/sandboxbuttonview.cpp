@@ -8,28 +8,25 @@
 #include <QToolTip>
 
 SandboxButtonView::SandboxButtonView(QWidget* button, HostEvents* events)
-    : m_button(button), m_events(events)
-{
-}
+    : m_button(button)
+    , m_events(events) {}
 
-SandboxButtonView::~SandboxButtonView()
-{
+SandboxButtonView::~SandboxButtonView() {
     for (const QPointer<PanelPopup>& panel : qAsConst(m_panels))
         delete panel.data();
 }
 
-static QString windowName(QWidget* w)
-{
+static QString windowName(QWidget* w) {
     return w ? w->window()->objectName() : QStringLiteral("?");
 }
 
 void SandboxButtonView::showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
                                   const zizuredarazar::KCAStateRelatedItemInfo& item,
-                                  const QJsonObject& data)
-{
+                                  const QJsonObject& data) {
     const QString content = data.value(QStringLiteral("contentType")).toString();
     const QString body =
-        QStringLiteral("content: %1\nfile: %2\nstate: assist %3, major %4, minor %5\nlock type %6%7")
+        QStringLiteral(
+            "content: %1\nfile: %2\nstate: assist %3, major %4, minor %5\nlock type %6%7")
             .arg(content.isEmpty() ? QStringLiteral("(none)") : content, item.filePath)
             .arg(state.cloudState.assistState)
             .arg(state.cloudState.majorState)
@@ -53,14 +50,14 @@ void SandboxButtonView::showPanel(int panelType, const zizuredarazar::KCAStateIn
     if (m_button)
         m_button->update();
     if (m_events)
-        m_events->hostCall(QStringLiteral("[%1] showPanel %2 %3")
-                               .arg(windowName(m_button))
-                               .arg(panelType)
-                               .arg(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
+        m_events->hostCall(
+            QStringLiteral("[%1] showPanel %2 %3")
+                .arg(windowName(m_button))
+                .arg(panelType)
+                .arg(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
 }
 
-void SandboxButtonView::showToolTip(const QPoint& globalPos)
-{
+void SandboxButtonView::showToolTip(const QPoint& globalPos) {
     auto* button = qobject_cast<QAbstractButton*>(m_button.data());
     if (!button)
         return;
@@ -68,17 +65,15 @@ void SandboxButtonView::showToolTip(const QPoint& globalPos)
     QToolTip::showText(globalPos, text, button);
 }
 
-void SandboxButtonView::notify(const QString& name, const QJsonObject&)
-{
+void SandboxButtonView::notify(const QString& name, const QJsonObject&) {
     if (m_events)
         m_events->hostCall(QStringLiteral("[%1] notify %2").arg(windowName(m_button), name));
 }
 
-bool SandboxButtonView::isPanelShown(int panelType, const QString& filePath) const
-{
+bool SandboxButtonView::isPanelShown(int panelType, const QString& filePath) const {
     for (const QPointer<PanelPopup>& panel : m_panels) {
-        if (panel && panel->isVisible() && panel->panelType() == panelType
-            && panel->filePath().compare(filePath, Qt::CaseInsensitive) == 0)
+        if (panel && panel->isVisible() && panel->panelType() == panelType &&
+            panel->filePath().compare(filePath, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

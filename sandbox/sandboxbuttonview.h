@@ -11,8 +11,7 @@ class PanelPopup;
 
 // The host's view of one button: opens the panels a click asks for and shows
 // the button's tooltip.
-class SandboxButtonView : public zizuredarazar::IKCAButtonView
-{
+class SandboxButtonView : public zizuredarazar::IKCAButtonView {
 public:
     SandboxButtonView(QWidget* button, HostEvents* events);
     virtual ~SandboxButtonView();

@@ -6,8 +6,7 @@
 #include <QString>
 
 // The host's cloud data control, driven by the scenario.
-class SandboxCloudDataControl : public zizuredarazar::IKCACloudDataControl
-{
+class SandboxCloudDataControl : public zizuredarazar::IKCACloudDataControl {
 public:
     virtual ~SandboxCloudDataControl() = default;
 
@@ -15,8 +14,7 @@ public:
     bool isLocked(const QString& fileId) override { return m_lockedIds.contains(fileId); }
 
     void setUseVersionPanel(bool use) { m_useVersionPanel = use; }
-    void setLocked(const QString& fileId, bool locked)
-    {
+    void setLocked(const QString& fileId, bool locked) {
         if (locked)
             m_lockedIds.insert(fileId);
         else

@@ -17,20 +17,17 @@ SandboxHost::SandboxHost(QObject* parent)
     , m_events(new HostEvents(this))
     , m_panel(new SandboxPanelControl(m_events, this))
     , m_action(new SandboxActionControl(m_events, this))
-    , m_cloudData(std::make_unique<SandboxCloudDataControl>())
-{
+    , m_cloudData(std::make_unique<SandboxCloudDataControl>()) {
     qApp->installEventFilter(this);
 }
 
-SandboxHost::~SandboxHost()
-{
+SandboxHost::~SandboxHost() {
     for (const QPointer<DocumentWindow>& w : qAsConst(m_windows))
         delete w.data();
     stop();
 }
 
-bool SandboxHost::start(const QString& modulePath, QString* error)
-{
+bool SandboxHost::start(const QString& modulePath, QString* error) {
     if (!m_loader.load(modulePath, error))
         return false;
     const ModuleLoader::Exports& x = m_loader.exports();
@@ -50,23 +47,21 @@ bool SandboxHost::start(const QString& modulePath, QString* error)
     return true;
 }
 
-void SandboxHost::stop()
-{
+void SandboxHost::stop() {
     if (!m_started)
         return;
     m_started = false;
     m_loader.exports().uninitZizuredarAzar();
 }
 
-DocumentWindow* SandboxHost::openWindow(const QString& name, const QString& filePath)
-{
+DocumentWindow* SandboxHost::openWindow(const QString& name, const QString& filePath) {
     if (DocumentWindow* existing = window(name))
         return existing;
     auto* w = new DocumentWindow(name, filePath);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (m_started) {
-        QWidget* button = m_loader.exports().initZizuredarAzarButton(
-            w->quickToolbar(), 1, reinterpret_cast<quintptr>(w));
+        QWidget* button = m_loader.exports().initZizuredarAzarButton(w->quickToolbar(), 1,
+                                                                     reinterpret_cast<quintptr>(w));
         if (!button)
             m_events->hostCall(QStringLiteral("[%1] the module gave no button").arg(name));
         w->addModuleButton(button);
@@ -78,13 +73,11 @@ DocumentWindow* SandboxHost::openWindow(const QString& name, const QString& file
     return w;
 }
 
-DocumentWindow* SandboxHost::window(const QString& name) const
-{
+DocumentWindow* SandboxHost::window(const QString& name) const {
     return m_windows.value(name);
 }
 
-QList<DocumentWindow*> SandboxHost::windows() const
-{
+QList<DocumentWindow*> SandboxHost::windows() const {
     QList<DocumentWindow*> list;
     for (const QPointer<DocumentWindow>& w : m_windows) {
         if (w)
@@ -93,8 +86,7 @@ QList<DocumentWindow*> SandboxHost::windows() const
     return list;
 }
 
-bool SandboxHost::eventFilter(QObject* watched, QEvent* e)
-{
+bool SandboxHost::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Show) {
         if (auto* toast = qobject_cast<KLiteToastWidget*>(watched))
             m_events->toastShown(toast->text());

@@ -14,8 +14,7 @@ class SandboxPanelControl;
 
 // The host side of the sandbox: loads the module, hands it the host's control
 // objects in the host's order and opens document windows with its button.
-class SandboxHost : public QObject
-{
+class SandboxHost : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SandboxHost)
 public:

@@ -11,8 +11,7 @@ class SandboxButtonView;
 class SandboxStateObserver;
 
 // The host's panel control: one observer and one view per module button.
-class SandboxPanelControl : public QObject, public zizuredarazar::IKCAPanelControl
-{
+class SandboxPanelControl : public QObject, public zizuredarazar::IKCAPanelControl {
     Q_OBJECT
     Q_DISABLE_COPY(SandboxPanelControl)
 public:

@@ -9,8 +9,7 @@ class HostEvents;
 
 // The host's observer of one button: it hears each state change after the
 // button has handled it, so the button's text is the one now shown.
-class SandboxStateObserver : public zizuredarazar::IKCAStateObserver
-{
+class SandboxStateObserver : public zizuredarazar::IKCAStateObserver {
 public:
     SandboxStateObserver(QWidget* button, HostEvents* events);
     virtual ~SandboxStateObserver() = default;

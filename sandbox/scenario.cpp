@@ -10,66 +10,77 @@ namespace {
 
 enum class Kind { String, Object, Number, Bool, StringOrNumber };
 
-struct Field
-{
+struct Field {
     const char* name;
     Kind kind;
     bool required;
 };
 
-struct CallRule
-{
+struct CallRule {
     const char* call;
     QList<Field> fields;
     bool needsWindowOrPath;
 };
 
-const QList<CallRule>& rules()
-{
+const QList<CallRule>& rules() {
     static const QList<CallRule> table = {
         {"openWindow", {{"window", Kind::String, true}, {"path", Kind::String, true}}, false},
         {"updateStateMgrInfo",
-         {{"window", Kind::String, true}, {"path", Kind::String, false},
-          {"itemInfo", Kind::Object, true}, {"state", Kind::Object, true},
-          {"extra", Kind::Object, false}, {"thread", Kind::String, false}},
+         {{"window", Kind::String, true},
+          {"path", Kind::String, false},
+          {"itemInfo", Kind::Object, true},
+          {"state", Kind::Object, true},
+          {"extra", Kind::Object, false},
+          {"thread", Kind::String, false}},
          false},
         {"updateCloudState",
-         {{"window", Kind::String, false}, {"path", Kind::String, false},
-          {"cloudState", Kind::Object, true}, {"extra", Kind::Object, false},
+         {{"window", Kind::String, false},
+          {"path", Kind::String, false},
+          {"cloudState", Kind::Object, true},
+          {"extra", Kind::Object, false},
           {"thread", Kind::String, false}},
          true},
         {"updateModifyInfo",
-         {{"window", Kind::String, false}, {"path", Kind::String, false},
-          {"cloudState", Kind::Object, true}, {"modifyInfo", Kind::Object, true},
-          {"extra", Kind::Object, false}, {"thread", Kind::String, false}},
+         {{"window", Kind::String, false},
+          {"path", Kind::String, false},
+          {"cloudState", Kind::Object, true},
+          {"modifyInfo", Kind::Object, true},
+          {"extra", Kind::Object, false},
+          {"thread", Kind::String, false}},
          true},
         {"updateLockInfo",
-         {{"window", Kind::String, false}, {"path", Kind::String, false},
-          {"cloudState", Kind::Object, true}, {"lockInfo", Kind::Object, true},
-          {"extra", Kind::Object, false}, {"thread", Kind::String, false}},
+         {{"window", Kind::String, false},
+          {"path", Kind::String, false},
+          {"cloudState", Kind::Object, true},
+          {"lockInfo", Kind::Object, true},
+          {"extra", Kind::Object, false},
+          {"thread", Kind::String, false}},
          true},
         {"removeStateMgrInfo",
-         {{"window", Kind::String, false}, {"path", Kind::String, false}}, true},
+         {{"window", Kind::String, false}, {"path", Kind::String, false}},
+         true},
         {"setCloudData",
-         {{"useVersionPanel", Kind::Bool, false}, {"fileId", Kind::String, false},
+         {{"useVersionPanel", Kind::Bool, false},
+          {"fileId", Kind::String, false},
           {"locked", Kind::Bool, false}},
          false},
         {"wait", {{"ms", Kind::Number, true}}, false},
         {"click", {{"window", Kind::String, true}}, false},
         {"resize",
-         {{"window", Kind::String, true}, {"width", Kind::Number, true},
+         {{"window", Kind::String, true},
+          {"width", Kind::Number, true},
           {"height", Kind::Number, true}},
          false},
         {"screenshot",
-         {{"name", Kind::String, true}, {"window", Kind::String, false},
+         {{"name", Kind::String, true},
+          {"window", Kind::String, false},
           {"expectText", Kind::String, false}},
          false},
     };
     return table;
 }
 
-bool hasKind(const QJsonValue& v, Kind kind)
-{
+bool hasKind(const QJsonValue& v, Kind kind) {
     switch (kind) {
     case Kind::String:
         return v.isString();
@@ -85,8 +96,7 @@ bool hasKind(const QJsonValue& v, Kind kind)
     return false;
 }
 
-const char* kindName(Kind kind)
-{
+const char* kindName(Kind kind) {
     switch (kind) {
     case Kind::String:
         return "a string";
@@ -102,8 +112,7 @@ const char* kindName(Kind kind)
     return "?";
 }
 
-QString checkStep(const QJsonObject& o)
-{
+QString checkStep(const QJsonObject& o) {
     const QJsonValue call = o.value(QStringLiteral("call"));
     if (!call.isString())
         return QStringLiteral("no \"call\" naming the step");
@@ -121,13 +130,15 @@ QString checkStep(const QJsonObject& o)
                 continue;
             }
             if (!hasKind(v, f.kind))
-                return QStringLiteral("\"%1\" must be %2").arg(name, QString::fromLatin1(kindName(f.kind)));
+                return QStringLiteral("\"%1\" must be %2")
+                    .arg(name, QString::fromLatin1(kindName(f.kind)));
         }
         for (auto it = o.begin(); it != o.end(); ++it) {
             if (!known.contains(it.key()))
                 return QStringLiteral("%1 does not take \"%2\"").arg(call.toString(), it.key());
         }
-        if (rule.needsWindowOrPath && !o.contains(QStringLiteral("window")) && !o.contains(QStringLiteral("path")))
+        if (rule.needsWindowOrPath && !o.contains(QStringLiteral("window")) &&
+            !o.contains(QStringLiteral("path")))
             return QStringLiteral("%1 needs \"window\" or \"path\"").arg(call.toString());
         const QString thread = o.value(QStringLiteral("thread")).toString(QStringLiteral("gui"));
         if (thread != QLatin1String("gui") && thread != QLatin1String("worker"))
@@ -141,8 +152,7 @@ QString checkStep(const QJsonObject& o)
 
 } // namespace
 
-bool Scenario::parse(const QByteArray& text, QList<ScenarioStep>* steps, QString* error)
-{
+bool Scenario::parse(const QByteArray& text, QList<ScenarioStep>* steps, QString* error) {
     steps->clear();
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -174,8 +184,7 @@ bool Scenario::parse(const QByteArray& text, QList<ScenarioStep>* steps, QString
     return true;
 }
 
-bool Scenario::load(const QString& path, QList<ScenarioStep>* steps, QString* error)
-{
+bool Scenario::load(const QString& path, QList<ScenarioStep>* steps, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
@@ -188,15 +197,13 @@ bool Scenario::load(const QString& path, QList<ScenarioStep>* steps, QString* er
     return true;
 }
 
-QByteArray Scenario::toLine(const QString& call, const QJsonObject& args)
-{
+QByteArray Scenario::toLine(const QString& call, const QJsonObject& args) {
     QJsonObject o = args;
     o.insert(QStringLiteral("call"), call);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-static QString resolveTime(const QString& s)
-{
+static QString resolveTime(const QString& s) {
     if (s == QLatin1String("@now"))
         return QString::number(QDateTime::currentSecsSinceEpoch());
     const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -220,8 +227,7 @@ static QString resolveTime(const QString& s)
     return QString::number(when.toSecsSinceEpoch());
 }
 
-QJsonValue Scenario::resolveTimes(const QJsonValue& value)
-{
+QJsonValue Scenario::resolveTimes(const QJsonValue& value) {
     if (value.isString() && value.toString().startsWith(QLatin1Char('@')))
         return resolveTime(value.toString());
     if (value.isObject()) {

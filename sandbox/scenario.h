@@ -5,8 +5,7 @@
 #include <QString>
 
 // One host call or player step of a scenario file (JSON Lines).
-struct ScenarioStep
-{
+struct ScenarioStep {
     int line = 0;
     QString call;
     QJsonObject args;
@@ -28,8 +27,7 @@ struct ScenarioStep
 // "thread" is "gui" (default) or "worker": a worker pushes from its own thread.
 // Strings "@now", "@today hh:mm" and "@daysago N" become the decimal seconds since
 // 1970 of that local time, for "newCloudVersionTime".
-class Scenario
-{
+class Scenario {
 public:
     // False with "line N: what is wrong" in *error.
     static bool parse(const QByteArray& text, QList<ScenarioStep>* steps, QString* error);

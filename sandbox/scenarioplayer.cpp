@@ -17,18 +17,17 @@
 
 ScenarioPlayer::ScenarioPlayer(SandboxHost* host, const QList<ScenarioStep>& steps,
                                const QString& outputDir, QObject* parent)
-    : QObject(parent), m_host(host), m_steps(steps), m_outputDir(outputDir)
-{
-}
+    : QObject(parent)
+    , m_host(host)
+    , m_steps(steps)
+    , m_outputDir(outputDir) {}
 
-void ScenarioPlayer::start()
-{
+void ScenarioPlayer::start() {
     m_next = 0;
     QTimer::singleShot(0, this, &ScenarioPlayer::playNext);
 }
 
-void ScenarioPlayer::playNext()
-{
+void ScenarioPlayer::playNext() {
     if (m_next >= m_steps.size()) {
         if (!m_loop) {
             emit finished();
@@ -45,8 +44,7 @@ void ScenarioPlayer::playNext()
     QTimer::singleShot(int(m_pendingWaitMs * m_speed), this, &ScenarioPlayer::playNext);
 }
 
-void ScenarioPlayer::play(const ScenarioStep& step)
-{
+void ScenarioPlayer::play(const ScenarioStep& step) {
     const QString& c = step.call;
     emit stepPlayed(QStringLiteral("line %1: %2").arg(step.line).arg(c));
     if (c == QLatin1String("openWindow")) {
@@ -68,8 +66,7 @@ void ScenarioPlayer::play(const ScenarioStep& step)
     }
 }
 
-QString ScenarioPlayer::pathOf(const ScenarioStep& step) const
-{
+QString ScenarioPlayer::pathOf(const ScenarioStep& step) const {
     const QString path = step.args.value(QStringLiteral("path")).toString();
     if (!path.isEmpty())
         return path;
@@ -77,8 +74,7 @@ QString ScenarioPlayer::pathOf(const ScenarioStep& step) const
     return w ? w->filePath() : QString();
 }
 
-void ScenarioPlayer::push(const ScenarioStep& step)
-{
+void ScenarioPlayer::push(const ScenarioStep& step) {
     zizuredarazar::IKCANotifyReceiverProxy* receiver = m_host->receiver();
     if (!receiver) {
         m_failures << QStringLiteral("line %1: no notification interface").arg(step.line);
@@ -102,14 +98,17 @@ void ScenarioPlayer::push(const ScenarioStep& step)
         const QJsonObject extra = a.value(QStringLiteral("extra")).toObject();
         const QJsonObject cloudState = a.value(QStringLiteral("cloudState")).toObject();
         if (call == QLatin1String("updateStateMgrInfo"))
-            receiver->updateStateMgrInfo(related, path, a.value(QStringLiteral("itemInfo")).toObject(),
+            receiver->updateStateMgrInfo(related, path,
+                                         a.value(QStringLiteral("itemInfo")).toObject(),
                                          a.value(QStringLiteral("state")).toObject(), extra);
         else if (call == QLatin1String("updateCloudState"))
             receiver->updateCloudState(path, cloudState, extra);
         else if (call == QLatin1String("updateModifyInfo"))
-            receiver->updateModifyInfo(path, cloudState, a.value(QStringLiteral("modifyInfo")).toObject(), extra);
+            receiver->updateModifyInfo(path, cloudState,
+                                       a.value(QStringLiteral("modifyInfo")).toObject(), extra);
         else if (call == QLatin1String("updateLockInfo"))
-            receiver->updateLockInfo(path, cloudState, a.value(QStringLiteral("lockInfo")).toObject(), extra);
+            receiver->updateLockInfo(path, cloudState,
+                                     a.value(QStringLiteral("lockInfo")).toObject(), extra);
         else if (call == QLatin1String("removeStateMgrInfo"))
             receiver->removeStateMgrInfo(path);
     };
@@ -121,18 +120,22 @@ void ScenarioPlayer::push(const ScenarioStep& step)
     } else {
         send();
     }
-    m_host->events()->hostCall(QStringLiteral("push %1 %2%3").arg(call, path,
-        a.value(QStringLiteral("thread")).toString() == QLatin1String("worker")
-            ? QStringLiteral(" (worker thread)") : QString()));
+    m_host->events()->hostCall(
+        QStringLiteral("push %1 %2%3")
+            .arg(call, path,
+                 a.value(QStringLiteral("thread")).toString() == QLatin1String("worker")
+                     ? QStringLiteral(" (worker thread)")
+                     : QString()));
 }
 
-void ScenarioPlayer::click(const ScenarioStep& step)
-{
+void ScenarioPlayer::click(const ScenarioStep& step) {
     const QString name = step.args.value(QStringLiteral("window")).toString();
     DocumentWindow* w = m_host->window(name);
     QAbstractButton* button = w ? w->moduleButton() : nullptr;
     if (!button) {
-        m_failures << QStringLiteral("line %1: window \"%2\" has no module button").arg(step.line).arg(name);
+        m_failures << QStringLiteral("line %1: window \"%2\" has no module button")
+                          .arg(step.line)
+                          .arg(name);
         return;
     }
     m_host->events()->clicked(name);
@@ -148,18 +151,17 @@ void ScenarioPlayer::click(const ScenarioStep& step)
     QApplication::sendEvent(button, &release);
 }
 
-void ScenarioPlayer::resize(const ScenarioStep& step)
-{
+void ScenarioPlayer::resize(const ScenarioStep& step) {
     DocumentWindow* w = m_host->window(step.args.value(QStringLiteral("window")).toString());
     if (!w) {
         m_failures << QStringLiteral("line %1: no such window").arg(step.line);
         return;
     }
-    w->resize(step.args.value(QStringLiteral("width")).toInt(), step.args.value(QStringLiteral("height")).toInt());
+    w->resize(step.args.value(QStringLiteral("width")).toInt(),
+              step.args.value(QStringLiteral("height")).toInt());
 }
 
-void ScenarioPlayer::setCloudData(const ScenarioStep& step)
-{
+void ScenarioPlayer::setCloudData(const ScenarioStep& step) {
     SandboxCloudDataControl* data = m_host->cloudData();
     if (step.args.contains(QStringLiteral("useVersionPanel")))
         data->setUseVersionPanel(step.args.value(QStringLiteral("useVersionPanel")).toBool());
@@ -170,8 +172,7 @@ void ScenarioPlayer::setCloudData(const ScenarioStep& step)
 
 // The window as a person sees it: toasts and panels are windows of their own
 // over it, so they are painted onto the window's picture where they stand.
-static QPixmap grabWithPopups(QWidget* w)
-{
+static QPixmap grabWithPopups(QWidget* w) {
     QPixmap shot = w->grab();
     QPainter painter(&shot);
     for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -181,14 +182,16 @@ static QPixmap grabWithPopups(QWidget* w)
     return shot;
 }
 
-void ScenarioPlayer::screenshot(const ScenarioStep& step)
-{
+void ScenarioPlayer::screenshot(const ScenarioStep& step) {
     const QString name = step.args.value(QStringLiteral("name")).toString();
     QString windowName = step.args.value(QStringLiteral("window")).toString();
-    DocumentWindow* w = windowName.isEmpty() ? (m_host->windows().isEmpty() ? nullptr : m_host->windows().first())
-                                             : m_host->window(windowName);
+    DocumentWindow* w = windowName.isEmpty()
+                            ? (m_host->windows().isEmpty() ? nullptr : m_host->windows().first())
+                            : m_host->window(windowName);
     if (!w) {
-        m_failures << QStringLiteral("line %1: screenshot \"%2\": no such window").arg(step.line).arg(name);
+        m_failures << QStringLiteral("line %1: screenshot \"%2\": no such window")
+                          .arg(step.line)
+                          .arg(name);
         return;
     }
     QApplication::processEvents();
@@ -197,9 +200,11 @@ void ScenarioPlayer::screenshot(const ScenarioStep& step)
     if (step.args.contains(QStringLiteral("expectText"))) {
         const QString expected = step.args.value(QStringLiteral("expectText")).toString();
         if (shown != expected)
-            m_failures << QStringLiteral("line %1: screenshot \"%2\": the button shows \"%3\", expected \"%4\"")
-                              .arg(step.line)
-                              .arg(name, shown, expected);
+            m_failures
+                << QStringLiteral(
+                       "line %1: screenshot \"%2\": the button shows \"%3\", expected \"%4\"")
+                       .arg(step.line)
+                       .arg(name, shown, expected);
     }
     if (m_outputDir.isEmpty())
         return;

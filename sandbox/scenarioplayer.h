@@ -10,8 +10,7 @@ class SandboxHost;
 // Plays a scenario against the module through the notification interface, as
 // the host's cloud service would: with its waits, from the GUI thread or from
 // a worker thread, with clicks, resizes and screenshots in between.
-class ScenarioPlayer : public QObject
-{
+class ScenarioPlayer : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(ScenarioPlayer)
 public:

@@ -17,26 +17,23 @@
 
 namespace vdrtest {
 
-inline QString compactJson(const QJsonObject& o)
-{
+inline QString compactJson(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-struct CallJournal
-{
+struct CallJournal {
     QStringList calls;
     void add(const QString& line) { calls << line; }
     void clear() { calls.clear(); }
 };
 
-class RecordingStateObserver : public zizuredarazar::IKCAStateObserver
-{
+class RecordingStateObserver : public zizuredarazar::IKCAStateObserver {
 public:
-    explicit RecordingStateObserver(CallJournal* j) : journal(j) {}
+    explicit RecordingStateObserver(CallJournal* j)
+        : journal(j) {}
     void stateChanged(const zizuredarazar::KCAStateInfo& state,
                       const zizuredarazar::KCAStateRelatedItemInfo& item,
-                      const QJsonObject& extra) override
-    {
+                      const QJsonObject& extra) override {
         journal->add(QStringLiteral("StateObserver::stateChanged %1|%2|%3 %4 %5")
                          .arg(state.cloudState.assistState)
                          .arg(state.cloudState.majorState)
@@ -52,29 +49,25 @@ public:
     int count = 0;
 };
 
-class RecordingButtonView : public zizuredarazar::IKCAButtonView
-{
+class RecordingButtonView : public zizuredarazar::IKCAButtonView {
 public:
-    explicit RecordingButtonView(CallJournal* j) : journal(j) {}
+    explicit RecordingButtonView(CallJournal* j)
+        : journal(j) {}
     void showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
                    const zizuredarazar::KCAStateRelatedItemInfo& item,
-                   const QJsonObject& data) override
-    {
+                   const QJsonObject& data) override {
         journal->add(QStringLiteral("ButtonView::showPanel %1 %2 M%3")
                          .arg(panelType)
                          .arg(compactJson(data))
                          .arg(state.cloudState.majorState));
         lastItem = item;
     }
-    void showToolTip(const QPoint& globalPos) override
-    {
-        journal->add(QStringLiteral("ButtonView::showToolTip %1,%2")
-                         .arg(globalPos.x())
-                         .arg(globalPos.y()));
+    void showToolTip(const QPoint& globalPos) override {
+        journal->add(
+            QStringLiteral("ButtonView::showToolTip %1,%2").arg(globalPos.x()).arg(globalPos.y()));
         lastToolTipPos = globalPos;
     }
-    void notify(const QString& name, const QJsonObject& data) override
-    {
+    void notify(const QString& name, const QJsonObject& data) override {
         journal->add(QStringLiteral("ButtonView::notify %1 %2").arg(name, compactJson(data)));
     }
     CallJournal* journal;
@@ -82,37 +75,36 @@ public:
     QPoint lastToolTipPos;
 };
 
-class RecordingPanelControl : public zizuredarazar::IKCAPanelControl
-{
+class RecordingPanelControl : public zizuredarazar::IKCAPanelControl {
 public:
-    explicit RecordingPanelControl(CallJournal* j) : journal(j), observer(j), view(j) {}
+    explicit RecordingPanelControl(CallJournal* j)
+        : journal(j)
+        , observer(j)
+        , view(j) {}
     zizuredarazar::IKCAStateObserver* createStateObserver(int buttonType,
-                                                          QPointer<QWidget> button) override
-    {
+                                                          QPointer<QWidget> button) override {
         journal->add(QStringLiteral("PanelControl::createStateObserver %1").arg(buttonType));
         lastButton = button;
         return giveObserver ? &observer : nullptr;
     }
-    void releaseButton(QPointer<QWidget> button) override
-    {
+    void releaseButton(QPointer<QWidget> button) override {
         journal->add(QStringLiteral("PanelControl::releaseButton"));
         lastButton = button;
     }
-    zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override
-    {
+    zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
         if (recordButtonView)
             journal->add(QStringLiteral("PanelControl::buttonView"));
         lastButton = button;
         return giveView ? &view : nullptr;
     }
-    void versionClicked(const zizuredarazar::KCAStateRelatedItemInfo& item, int flags) override
-    {
-        journal->add(QStringLiteral("PanelControl::versionClicked %1 %2").arg(item.filePath).arg(flags));
+    void versionClicked(const zizuredarazar::KCAStateRelatedItemInfo& item, int flags) override {
+        journal->add(
+            QStringLiteral("PanelControl::versionClicked %1 %2").arg(item.filePath).arg(flags));
     }
-    bool isPanelShown(int panelType, const QString& filePath) override
-    {
+    bool isPanelShown(int panelType, const QString& filePath) override {
         if (recordIsPanelShown)
-            journal->add(QStringLiteral("PanelControl::isPanelShown %1 %2").arg(panelType).arg(filePath));
+            journal->add(
+                QStringLiteral("PanelControl::isPanelShown %1 %2").arg(panelType).arg(filePath));
         return shownPanels.contains(panelType);
     }
 
@@ -122,45 +114,43 @@ public:
     QPointer<QWidget> lastButton;
     bool giveObserver = true;
     bool giveView = true;
-    bool recordButtonView = true;   // painting asks often; tests may silence it
+    bool recordButtonView = true; // painting asks often; tests may silence it
     bool recordIsPanelShown = false;
     QList<int> shownPanels;
 };
 
-class RecordingActionControl : public zizuredarazar::IKCAActionControl
-{
+class RecordingActionControl : public zizuredarazar::IKCAActionControl {
 public:
-    explicit RecordingActionControl(CallJournal* j) : journal(j) {}
+    explicit RecordingActionControl(CallJournal* j)
+        : journal(j) {}
     void onFileClicked(QPointer<QWidget> button,
-                       const zizuredarazar::KCAStateRelatedItemInfo& item) override
-    {
-        journal->add(QStringLiteral("ActionControl::onFileClicked %1 %2")
-                         .arg(button ? QStringLiteral("button") : QStringLiteral("null"), item.filePath));
+                       const zizuredarazar::KCAStateRelatedItemInfo& item) override {
+        journal->add(
+            QStringLiteral("ActionControl::onFileClicked %1 %2")
+                .arg(button ? QStringLiteral("button") : QStringLiteral("null"), item.filePath));
     }
-    void onModifiedClicked() override { journal->add(QStringLiteral("ActionControl::onModifiedClicked")); }
-    void onNotUploadedClicked(bool fromButton) override
-    {
+    void onModifiedClicked() override {
+        journal->add(QStringLiteral("ActionControl::onModifiedClicked"));
+    }
+    void onNotUploadedClicked(bool fromButton) override {
         journal->add(QStringLiteral("ActionControl::onNotUploadedClicked %1")
                          .arg(fromButton ? QStringLiteral("true") : QStringLiteral("false")));
     }
-    void onNotUploadedOtherClicked() override
-    {
+    void onNotUploadedOtherClicked() override {
         journal->add(QStringLiteral("ActionControl::onNotUploadedOtherClicked"));
     }
     CallJournal* journal;
 };
 
-class RecordingCloudDataControl : public zizuredarazar::IKCACloudDataControl
-{
+class RecordingCloudDataControl : public zizuredarazar::IKCACloudDataControl {
 public:
-    explicit RecordingCloudDataControl(CallJournal* j) : journal(j) {}
-    bool useVersionPanel() override
-    {
+    explicit RecordingCloudDataControl(CallJournal* j)
+        : journal(j) {}
+    bool useVersionPanel() override {
         journal->add(QStringLiteral("CloudDataControl::useVersionPanel"));
         return versionPanel;
     }
-    bool isLocked(const QString& fileId) override
-    {
+    bool isLocked(const QString& fileId) override {
         journal->add(QStringLiteral("CloudDataControl::isLocked %1").arg(fileId));
         return locked;
     }
@@ -170,8 +160,7 @@ public:
 };
 
 // The five fakes wired together, sharing one journal.
-struct RecordingHost
-{
+struct RecordingHost {
     CallJournal journal;
     RecordingPanelControl panel{&journal};
     RecordingActionControl action{&journal};

@@ -7,8 +7,7 @@
 #include <QtTest>
 
 #define VDR_TEST_MAIN(TestObject)                                                                  \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
+    int main(int argc, char** argv) {                                                              \
         KxApplication app(argc, argv);                                                             \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject tc;                                                                             \

@@ -3,8 +3,7 @@
 
 #include <QDateTime>
 
-class TestScenario : public QObject
-{
+class TestScenario : public QObject {
     Q_OBJECT
 private slots:
     void badLineNamesItsNumber_data();
@@ -14,17 +13,21 @@ private slots:
     void recordedLineReplays();
 };
 
-void TestScenario::badLineNamesItsNumber_data()
-{
+void TestScenario::badLineNamesItsNumber_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error");
-    const QByteArray ok = R"({"call":"wait","ms":10})" "\n";
-    QTest::newRow("not json") << ok + "{\"call\":" << "line 2: not JSON";
-    QTest::newRow("not an object") << ok + ok + "[1,2]" << "line 3: a step must be a JSON object";
+    const QByteArray ok = R"({"call":"wait","ms":10})"
+                          "\n";
+    QTest::newRow("not json") << ok + "{\"call\":"
+                              << "line 2: not JSON";
+    QTest::newRow("not an object") << ok + ok + "[1,2]"
+                                   << "line 3: a step must be a JSON object";
     QTest::newRow("no call") << QByteArray(R"({"ms":3})") << "line 1: no \"call\" naming the step";
-    QTest::newRow("unknown call") << ok + R"({"call":"explode"})" << "line 2: unknown call \"explode\"";
-    QTest::newRow("missing field") << ok + "\n# comment\n" + R"({"call":"updateCloudState","window":"w"})"
-                                   << "line 4: updateCloudState needs \"cloudState\"";
+    QTest::newRow("unknown call") << ok + R"({"call":"explode"})"
+                                  << "line 2: unknown call \"explode\"";
+    QTest::newRow("missing field")
+        << ok + "\n# comment\n" + R"({"call":"updateCloudState","window":"w"})"
+        << "line 4: updateCloudState needs \"cloudState\"";
     QTest::newRow("wrong type") << QByteArray(R"({"call":"wait","ms":"long"})")
                                 << "line 1: \"ms\" must be a number";
     QTest::newRow("unknown field") << QByteArray(R"({"call":"click","window":"w","force":1})")
@@ -32,14 +35,14 @@ void TestScenario::badLineNamesItsNumber_data()
     QTest::newRow("neither window nor path")
         << QByteArray(R"({"call":"removeStateMgrInfo"})")
         << "line 1: removeStateMgrInfo needs \"window\" or \"path\"";
-    QTest::newRow("bad thread") << QByteArray(R"({"call":"updateCloudState","path":"p","cloudState":{},"thread":"any"})")
-                                << "line 1: \"thread\" must be \"gui\" or \"worker\"";
-    QTest::newRow("negative wait") << QByteArray(R"({"call":"wait","ms":-5})")
-                                   << "line 1: \"ms\" must not be negative";
+    QTest::newRow("bad thread")
+        << QByteArray(R"({"call":"updateCloudState","path":"p","cloudState":{},"thread":"any"})")
+        << "line 1: \"thread\" must be \"gui\" or \"worker\"";
+    QTest::newRow("negative wait")
+        << QByteArray(R"({"call":"wait","ms":-5})") << "line 1: \"ms\" must not be negative";
 }
 
-void TestScenario::badLineNamesItsNumber()
-{
+void TestScenario::badLineNamesItsNumber() {
     QFETCH(QByteArray, text);
     QFETCH(QString, error);
     QList<ScenarioStep> steps;
@@ -49,13 +52,15 @@ void TestScenario::badLineNamesItsNumber()
     QVERIFY(steps.isEmpty());
 }
 
-void TestScenario::goodLinesBecomeSteps()
-{
-    const QByteArray text = "# story\n\n"
-                            R"({"call":"openWindow","window":"w1","path":"C:/A.docx"})" "\n"
-                            "// note\n"
-                            R"({"call":"updateCloudState","window":"w1","cloudState":{"majorState":6},"thread":"worker"})" "\n"
-                            R"({"call":"screenshot","name":"s","expectText":"Updated"})";
+void TestScenario::goodLinesBecomeSteps() {
+    const QByteArray text =
+        "# story\n\n"
+        R"({"call":"openWindow","window":"w1","path":"C:/A.docx"})"
+        "\n"
+        "// note\n"
+        R"({"call":"updateCloudState","window":"w1","cloudState":{"majorState":6},"thread":"worker"})"
+        "\n"
+        R"({"call":"screenshot","name":"s","expectText":"Updated"})";
     QList<ScenarioStep> steps;
     QString error;
     QVERIFY2(Scenario::parse(text, &steps, &error), qPrintable(error));
@@ -68,23 +73,23 @@ void TestScenario::goodLinesBecomeSteps()
     QCOMPARE(steps[2].args.value("expectText").toString(), QStringLiteral("Updated"));
 }
 
-void TestScenario::timesResolveToSecondsSince1970()
-{
+void TestScenario::timesResolveToSecondsSince1970() {
     const QJsonObject resolved =
-        Scenario::resolveTimes(QJsonObject{{"a", "@today 10:42"}, {"b", "@daysago 45"},
-                                           {"c", QJsonObject{{"d", "@now"}}}, {"e", "@later"}})
+        Scenario::resolveTimes(QJsonObject{{"a", "@today 10:42"},
+                                           {"b", "@daysago 45"},
+                                           {"c", QJsonObject{{"d", "@now"}}},
+                                           {"e", "@later"}})
             .toObject();
     QCOMPARE(QDateTime::fromSecsSinceEpoch(resolved.value("a").toString().toLongLong()),
              QDateTime(QDate::currentDate(), QTime(10, 42)));
     const qint64 daysAgo = resolved.value("b").toString().toLongLong();
     QCOMPARE(QDateTime::fromSecsSinceEpoch(daysAgo).daysTo(QDateTime::currentDateTime()), 45);
-    QVERIFY(qAbs(resolved.value("c").toObject().value("d").toString().toLongLong()
-                 - QDateTime::currentSecsSinceEpoch()) < 5);
+    QVERIFY(qAbs(resolved.value("c").toObject().value("d").toString().toLongLong() -
+                 QDateTime::currentSecsSinceEpoch()) < 5);
     QCOMPARE(resolved.value("e").toString(), QStringLiteral("@later"));
 }
 
-void TestScenario::recordedLineReplays()
-{
+void TestScenario::recordedLineReplays() {
     const QJsonObject args{{"window", "w1"}, {"cloudState", QJsonObject{{"majorState", 13}}}};
     const QByteArray line = Scenario::toLine("updateCloudState", args);
     QList<ScenarioStep> steps;

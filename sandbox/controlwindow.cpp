@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -35,18 +36,22 @@ ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
     , m_switchesPath(switchesPath) {
     setObjectName(QStringLiteral("controls"));
     setWindowTitle(tr("Sandbox controls"));
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    auto* forms = new QHBoxLayout;
-    forms->addWidget(makePushForm());
-    forms->addWidget(makeSwitchesForm());
-    layout->addLayout(forms);
-    m_log = new QPlainTextEdit(central);
+    // The push form and the switches in a dock over the live view, which the
+    // tester can float beside a document window.
+    auto* dock = new QDockWidget(tr("Control dock"), this);
+    dock->setObjectName(QStringLiteral("controlDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* forms = new QWidget(dock);
+    auto* formsLayout = new QHBoxLayout(forms);
+    formsLayout->addWidget(makePushForm());
+    formsLayout->addWidget(makeSwitchesForm());
+    dock->setWidget(forms);
+    addDockWidget(Qt::TopDockWidgetArea, dock);
+    m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(2000);
     m_log->setPlaceholderText(tr("Module log lines, telemetry events and host calls appear here."));
-    layout->addWidget(m_log, 1);
-    setCentralWidget(central);
+    setCentralWidget(m_log);
     resize(760, 560);
     move(780, 24);
 

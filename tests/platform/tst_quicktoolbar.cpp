@@ -85,6 +85,32 @@ struct ToolbarFixture {
     QList<int> levelsQueried;
 };
 
+// A button that answers the host's size requests by name, as the module's
+// file-state button does: icon only (24) at its minimum, 120 at its preferred size.
+class SizeRequestButton : public KRbVarientLengthToolButton {
+    Q_OBJECT
+public:
+    explicit SizeRequestButton(QStringList* calls)
+        : m_calls(calls) {
+        setMaximumWidth(120);
+    }
+    QSize sizeHint() const override { return QSize(120, 24); }
+    QSize minimumSizeHint() const override { return QSize(24, 24); }
+
+private slots:
+    void onRequestAdjustToMinimumSizeHint() {
+        *m_calls << QStringLiteral("minimum");
+        setMaximumWidth(24);
+    }
+    void onRequestAdjustToSizeHint() {
+        *m_calls << QStringLiteral("preferred");
+        setMaximumWidth(120);
+    }
+
+private:
+    QStringList* m_calls;
+};
+
 } // namespace
 
 class TestQuickToolbar : public QObject {
@@ -102,6 +128,7 @@ private slots:
     void negotiation_data();
     void negotiation();
     void contentRefreshedLaysOutAgain();
+    void sizeRequestsFollowTheRoom();
 };
 
 void TestQuickToolbar::spaceLevelFor_data() {
@@ -210,6 +237,41 @@ void TestQuickToolbar::contentRefreshedLaysOutAgain() {
     // Laid out at once, without waiting for the event loop: B has the room left.
     QCOMPARE(f.b->width(), 250 - 40 - 2 - 80 - 2);
     QCOMPARE(f.toolbar->spaceLevel(), 0);
+}
+
+void TestQuickToolbar::sizeRequestsFollowTheRoom() {
+    QWidget host;
+    host.resize(400, 40);
+    auto* toolbar = new KRbQuickToolbar(&host);
+    auto* plain = new QToolButton;
+    plain->setFixedSize(40, 24);
+    QStringList calls;
+    auto* button = new SizeRequestButton(&calls);
+    toolbar->addButton(plain);
+    toolbar->addButton(button);
+    toolbar->setGeometry(0, 0, 300, 30);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    calls.clear();
+
+    // 40 + 2 + 120 does not fit in 100: tight, the button is asked for its minimum.
+    toolbar->setGeometry(0, 0, 100, 30);
+    QCOMPARE(calls, QStringList{"minimum"});
+    QCOMPARE(button->maximumWidth(), 24);
+    QCOMPARE(toolbar->spaceLevel(), 0);
+
+    // Room again, but not for the whole 120: the button stays small, so it does
+    // not take its text back and crowd the row at once.
+    calls.clear();
+    toolbar->setGeometry(0, 0, 150, 30);
+    QCOMPARE(calls, QStringList());
+    QCOMPARE(button->maximumWidth(), 24);
+
+    // The whole preferred width fits: the button is asked for it.
+    toolbar->setGeometry(0, 0, 170, 30);
+    QCOMPARE(calls, QStringList{"preferred"});
+    QCOMPARE(button->maximumWidth(), 120);
+    QCOMPARE(toolbar->spaceLevel(), 0);
 }
 
 VDR_TEST_MAIN(TestQuickToolbar)

@@ -196,6 +196,23 @@ void ControlWindow::push() {
 void ControlWindow::record(const QString& call, const QJsonObject& args) {
     if (!m_record)
         return;
+    // The recording replays on its own: it opens the windows it pushes to and
+    // keeps the pauses the tester made between pushes.
+    const QString window = args.value(QStringLiteral("window")).toString();
+    if (!window.isEmpty() && !m_recordedWindows.contains(window)) {
+        m_recordedWindows.insert(window);
+        m_record->write(Scenario::toLine(QStringLiteral("openWindow"),
+                                         QJsonObject{{QStringLiteral("window"), window},
+                                                     {QStringLiteral("path"),
+                                                      args.value(QStringLiteral("path"))}}) +
+                        '\n');
+    }
+    if (m_sinceLastRecord.isValid())
+        m_record->write(
+            Scenario::toLine(QStringLiteral("wait"),
+                             QJsonObject{{QStringLiteral("ms"), m_sinceLastRecord.elapsed()}}) +
+            '\n');
+    m_sinceLastRecord.start();
     m_record->write(Scenario::toLine(call, args) + '\n');
     m_record->flush();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +39,8 @@ private:
     SandboxHost* m_host;
     QString m_switchesPath;
     QFile* m_record = nullptr;
+    QSet<QString> m_recordedWindows;
+    QElapsedTimer m_sinceLastRecord;
     QComboBox* m_window = nullptr;
     QSpinBox* m_assist = nullptr;
     QSpinBox* m_major = nullptr;

@@ -43,8 +43,9 @@ DocumentWindow::DocumentWindow(const QString& name, const QString& filePath, QWi
     setMenuWidget(top);
 
     auto* document = new QPlainTextEdit(this);
-    document->setPlainText(tr("Quarterly report\n\nThe figures below show where the project stands "
-                              "at the end of the quarter.\n"));
+    document->setPlainText(tr("%1\n\nThe figures below show where the project stands "
+                              "at the end of the quarter.\n")
+                               .arg(QFileInfo(filePath).completeBaseName()));
     setCentralWidget(document);
     statusBar()->showMessage(filePath);
     resize(720, 320);

@@ -227,6 +227,9 @@ int main(int argc, char** argv) {
                          [&controls] { controls->refreshWindows(); });
         QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     } else {
+        if (parser.isSet(recordOpt))
+            fprintf(stderr, "sandbox: --record needs the control window; nothing is recorded "
+                            "headless\n");
         printf("No display: running the story headless; pictures go to %s\n",
                qPrintable(QDir::toNativeSeparators(outputDir)));
         fflush(stdout);

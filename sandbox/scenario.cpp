@@ -112,6 +112,13 @@ const char* kindName(Kind kind) {
     return "?";
 }
 
+// A screenshot lands in the output folder, never beside or above it.
+bool isPlainFileName(const QJsonObject& o) {
+    const QString name = o.value(QStringLiteral("name")).toString();
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QString checkStep(const QJsonObject& o) {
     const QJsonValue call = o.value(QStringLiteral("call"));
     if (!call.isString())
@@ -145,6 +152,8 @@ QString checkStep(const QJsonObject& o) {
             return QStringLiteral("\"thread\" must be \"gui\" or \"worker\"");
         if (o.contains(QStringLiteral("ms")) && o.value(QStringLiteral("ms")).toDouble() < 0)
             return QStringLiteral("\"ms\" must not be negative");
+        if (call.toString() == QLatin1String("screenshot") && !isPlainFileName(o))
+            return QStringLiteral("\"name\" must be a plain file name, without folders");
         return QString();
     }
     return QStringLiteral("unknown call \"%1\"").arg(call.toString());

@@ -82,6 +82,12 @@ void ScenarioPlayer::push(const ScenarioStep& step) {
     }
     const QJsonObject a = step.args;
     const QString path = pathOf(step);
+    if (path.isEmpty()) {
+        m_failures << QStringLiteral("line %1: no window \"%2\" and no path to push to")
+                          .arg(step.line)
+                          .arg(a.value(QStringLiteral("window")).toString());
+        return;
+    }
     const QString call = step.call;
     QObject* related = nullptr;
     if (call == QLatin1String("updateStateMgrInfo")) {

@@ -38,6 +38,12 @@ void TestScenario::badLineNamesItsNumber_data() {
     QTest::newRow("bad thread")
         << QByteArray(R"({"call":"updateCloudState","path":"p","cloudState":{},"thread":"any"})")
         << "line 1: \"thread\" must be \"gui\" or \"worker\"";
+    QTest::newRow("screenshot into another folder")
+        << ok + R"({"call":"screenshot","name":"../out"})"
+        << "line 2: \"name\" must be a plain file name, without folders";
+    QTest::newRow("screenshot without a name")
+        << QByteArray(R"({"call":"screenshot","name":""})")
+        << "line 1: \"name\" must be a plain file name, without folders";
     QTest::newRow("negative wait")
         << QByteArray(R"({"call":"wait","ms":-5})") << "line 1: \"ms\" must not be negative";
 }

@@ -16,12 +16,14 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -53,7 +55,12 @@ ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
     m_log->setPlaceholderText(tr("Module log lines, telemetry events and host calls appear here."));
     setCentralWidget(m_log);
     resize(760, 560);
-    move(780, 24);
+    // Beside the document windows, but whole on a small screen even if it
+    // then covers part of them.
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1540, 600);
+    move(qMax(screen.left(), qMin(780, screen.right() + 1 - width())), screen.top() + 24);
 
     if (!recordPath.isEmpty()) {
         m_record = new QFile(recordPath);

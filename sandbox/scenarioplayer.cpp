@@ -29,11 +29,8 @@ void ScenarioPlayer::start() {
 
 void ScenarioPlayer::playNext() {
     if (m_next >= m_steps.size()) {
-        if (!m_loop) {
-            emit finished();
-            return;
-        }
-        m_next = 0;
+        emit finished();
+        return;
     }
     const ScenarioStep step = m_steps.at(m_next++);
     m_pendingWaitMs = 0;
@@ -41,7 +38,9 @@ void ScenarioPlayer::playNext() {
     ++m_played;
     // The next step goes through the event loop, so a push a worker posted
     // is delivered before the next one from the GUI thread.
-    QTimer::singleShot(int(m_pendingWaitMs * m_speed), this, &ScenarioPlayer::playNext);
+    // A day at most: a huge --speed must not overflow the timer's interval.
+    const double delayMs = qBound(0.0, m_pendingWaitMs * m_speed, 86400000.0);
+    QTimer::singleShot(int(delayMs), this, &ScenarioPlayer::playNext);
 }
 
 void ScenarioPlayer::play(const ScenarioStep& step) {

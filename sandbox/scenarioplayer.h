@@ -20,7 +20,6 @@ public:
     void start();
     // Time scale: 0.5 plays twice as fast.
     void setSpeed(double factor) { m_speed = factor; }
-    void setLoop(bool loop) { m_loop = loop; }
 
     QStringList screenshots() const { return m_screenshots; }
     QStringList failures() const { return m_failures; }
@@ -47,7 +46,6 @@ private:
     int m_played = 0;
     int m_pendingWaitMs = 0;
     double m_speed = 1.0;
-    bool m_loop = false;
     QStringList m_screenshots;
     QStringList m_failures;
 };

@@ -194,9 +194,9 @@ int main(int argc, char** argv) {
     }
 
     const QString scenarioPath =
-        parser.isSet(scenarioOpt) ? parser.value(scenarioOpt)
-                                  : QDir(exeDir).absoluteFilePath(
-                                        QStringLiteral("../share/sandbox/scenarios/default.jsonl"));
+        parser.isSet(scenarioOpt)
+            ? parser.value(scenarioOpt)
+            : QDir(exeDir).absoluteFilePath(QStringLiteral(SANDBOX_SCENARIO_DIR "/default.jsonl"));
     QList<ScenarioStep> steps;
     QString error;
     if (!Scenario::load(scenarioPath, &steps, &error)) {

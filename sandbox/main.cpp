@@ -41,6 +41,11 @@ bool wantsOffscreen(int argc, char** argv) {
     if (hasArg(argc, argv, "--headless") || hasArg(argc, argv, "--gallery") ||
         hasArg(argc, argv, "--gallery-column"))
         return true;
+    // A platform without a screen shows nobody the windows: play the story
+    // headless rather than wait for a person who cannot close them.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform == "offscreen" || platform == "minimal")
+        return true;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return qEnvironmentVariableIsEmpty("DISPLAY") &&
            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -23,6 +23,8 @@ private slots:
 
     void loggerWritesFileAndJournal();
     void loggerFromSeveralThreads();
+    void loggerTagStaysInLogsFolder_data();
+    void loggerTagStaysInLogsFolder();
     void dcEventFileMatchesJournal();
     void dcInstanceFollowsApplication();
     void cloudSettingsPersistInDataDir();
@@ -68,6 +70,34 @@ void TestHostJournals::loggerWritesFileAndJournal() {
     QVERIFY(stamp >= before && stamp <= QDateTime::currentDateTime());
     QCOMPARE(lines.at(0).mid(space + 1), QByteArray("[where]what=1"));
     QCOMPARE(fileLines(QStringLiteral("logs/other.log")).size(), 1);
+}
+
+void TestHostJournals::loggerTagStaysInLogsFolder_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("parent folder") << "../escape"
+                                   << "logs/_.._escape.log";
+    QTest::newRow("absolute") << "/tmp/x"
+                              << "logs/_tmp_x.log";
+    QTest::newRow("backslash") << "a\\b"
+                               << "logs/a_b.log";
+    QTest::newRow("hidden") << ".x"
+                            << "logs/_.x.log";
+    QTest::newRow("empty") << ""
+                           << "logs/_.log";
+}
+
+// A tag is a name inside the logs folder, whatever characters it holds.
+void TestHostJournals::loggerTagStaysInLogsFolder() {
+    QFETCH(QString, tag);
+    QFETCH(QString, file);
+    KxLogger::writeInfo(tag, QStringLiteral("line"));
+    QCOMPARE(fileLines(file).size(), 1);
+    QVERIFY(fileLines(file).at(0).endsWith(" line"));
+    const QStringList outside =
+        QDir(hostplatform::dataDir()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    QCOMPARE(outside, QStringList());
+    QCOMPARE(hostplatform::logJournal().last().tag, tag);
 }
 
 // Lines written at the same time from several threads stay whole.

@@ -2,6 +2,7 @@
 // every push does on the GUI thread before anyone is notified.
 
 #include "benchmain.h"
+#include "statebenchsupport.h"
 
 #include "state/kcastatejson.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 using namespace zizuredarazar;
+using namespace vdrbench;
 
 namespace {
 
@@ -19,10 +21,6 @@ const QString& hostPath() {
     return path;
 }
 
-QJsonObject cloudStateObject(int majorState) {
-    return {{"assistState", 2}, {"majorState", majorState}, {"minorState", 0}};
-}
-
 QJsonObject lockInfoObject(int lockType, const QString& userId) {
     return {{"lockType", lockType},         {"lockUserId", userId},  {"lockDevName", "BENCH-PC"},
             {"lockDevId", "0f3c9a7e-5d41"}, {"clientType", "win32"}, {"userVer", "12.1.0.17"}};
@@ -30,22 +28,6 @@ QJsonObject lockInfoObject(int lockType, const QString& userId) {
 
 QJsonObject modifyInfoObject(bool dirty) {
     return {{"isNew", false}, {"isDirty", dirty}, {"isSaving", false}};
-}
-
-// Every key of an item info object, as the host sends it when a window opens.
-QJsonObject fullItemInfoObject() {
-    return {{"filePath", hostPath()},
-            {"fileId", "100234567890"},
-            {"historyId", ""},
-            {"groupCreatorName", "Bench User"},
-            {"fileVersionTime", "1718000000"},
-            {"lastModify", "1718000100"},
-            {"newCloudVersionTime", "1718000200"},
-            {"errMsg", ""},
-            {"errCode", 0},
-            {"corpId", "42"},
-            {"groupType", "corpspecial"},
-            {"isOpenCollaboration", true}};
 }
 
 // Runs one merge per iteration, alternating between two objects when asked to
@@ -115,7 +97,7 @@ BENCHMARK(BM_ParseModifyInfo)->ArgName("changed")->Arg(0)->Arg(1);
 
 // Every key taken counts as a change here, repeated values included.
 static void BM_MergeItemInfo(benchmark::State& state) {
-    const QJsonObject object = fullItemInfoObject();
+    const QJsonObject object = itemInfoObject(hostPath(), true);
     KCAStateRelatedItemInfo item;
     qint64 changes = 0;
     for (auto _ : state)

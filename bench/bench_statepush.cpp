@@ -16,22 +16,6 @@ using namespace vdrbench;
 
 namespace {
 
-// Every key of the full update a host sends when a window opens a document.
-QJsonObject itemInfoObject(int i) {
-    return {{"filePath", filePath(i)},
-            {"fileId", "100234567890"},
-            {"historyId", ""},
-            {"groupCreatorName", "Bench User"},
-            {"fileVersionTime", "1718000000"},
-            {"lastModify", "1718000100"},
-            {"newCloudVersionTime", "1718000200"},
-            {"errMsg", ""},
-            {"errCode", 0},
-            {"corpId", "42"},
-            {"groupType", "corpspecial"},
-            {"isOpenCollaboration", false}};
-}
-
 QJsonObject stateObject(int majorState, bool dirty) {
     return {{"cloudState", cloudStateObject(majorState)},
             {"modifyInfo", QJsonObject{{"isNew", false}, {"isDirty", dirty}, {"isSaving", false}}},
@@ -137,7 +121,7 @@ static void BM_GuiThreadFullUpdate(benchmark::State& state) {
     StoreFiles::instance().resize(files, items);
 
     const QString path = filePath(0);
-    const QJsonObject itemInfo = itemInfoObject(0);
+    const QJsonObject itemInfo = itemInfoObject(filePath(0));
     const QJsonObject states[2] = {stateObject(6, false), stateObject(6, true)};
     const QJsonObject extra;
     // Filling the store may have changed the states of the shown files.

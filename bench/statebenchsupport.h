@@ -31,6 +31,22 @@ inline QJsonObject cloudStateObject(int majorState) {
     return {{"assistState", 2}, {"majorState", majorState}, {"minorState", 0}};
 }
 
+// Every key of the item info object a host sends when a window opens a document.
+inline QJsonObject itemInfoObject(const QString& path, bool openCollaboration = false) {
+    return {{"filePath", path},
+            {"fileId", "100234567890"},
+            {"historyId", ""},
+            {"groupCreatorName", "Bench User"},
+            {"fileVersionTime", "1718000000"},
+            {"lastModify", "1718000100"},
+            {"newCloudVersionTime", "1718000200"},
+            {"errMsg", ""},
+            {"errCode", 0},
+            {"corpId", "42"},
+            {"groupType", "corpspecial"},
+            {"isOpenCollaboration", openCollaboration}};
+}
+
 // Keeps the state manager holding records for files 0 .. count-1 and no
 // others among the files the benchmarks use.
 class StoreFiles {

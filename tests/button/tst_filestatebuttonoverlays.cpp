@@ -6,7 +6,7 @@
 
 #include "frame/kcauihandler.h"
 #include "host/kstyleoptiontoolbutton.h"
-#include "platform/khoststyle.h"
+#include "platform/shell/khoststyle.h"
 
 using namespace zizuredarazar;
 using namespace vdrtest;

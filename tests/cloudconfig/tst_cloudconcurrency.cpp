@@ -2,8 +2,8 @@
 // time with ThreadSanitizer, which then fails the run on any report.
 
 #include "common/testmain.h"
+#include "platform/configcentre/kfpccombcontrol.h"
 #include "platform/hostplatform.h"
-#include "platform/kfpccombcontrol.h"
 
 #include "cloudconfig/kfpccombcloudmanager.h"
 #include "cloudconfig/kfpccombcloudproxy.h"

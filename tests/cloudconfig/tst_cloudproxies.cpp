@@ -1,6 +1,6 @@
 #include "common/testmain.h"
+#include "platform/configcentre/kfpccombcontrol.h"
 #include "platform/hostplatform.h"
-#include "platform/kfpccombcontrol.h"
 
 #include "cloudconfig/kcloudfpccombproxy.h"
 #include "cloudconfig/kfpccombcloudmanager.h"

@@ -1,0 +1,43 @@
+#include "kskin.h"
+
+#include "platform/hostplatform.h"
+
+#include <algorithm>
+
+KSkin::KSkin(QObject* parent)
+    : QObject(parent) {}
+
+KSkin::~KSkin() = default;
+
+bool KSkin::addSubPackage(const QString& name, const QString& dir, const QString& theme) {
+    hostplatform::recordCall(QStringLiteral("KSkin::addSubPackage %1|%2|%3").arg(name, dir, theme));
+    if (name.isEmpty() || dir.isEmpty())
+        return false;
+    m_packages.append(qMakePair(name, dir));
+    return true;
+}
+
+bool KSkin::removeSubPackage(const QString& name) {
+    hostplatform::recordCall(QStringLiteral("KSkin::removeSubPackage %1").arg(name));
+    const int before = m_packages.size();
+    m_packages.erase(std::remove_if(m_packages.begin(), m_packages.end(),
+                                    [&name](const QPair<QString, QString>& package) {
+                                        return package.first == name;
+                                    }),
+                     m_packages.end());
+    return m_packages.size() != before;
+}
+
+QStringList KSkin::subPackageDirs() const {
+    QStringList dirs;
+    for (const auto& package : m_packages)
+        dirs << package.second;
+    return dirs;
+}
+
+QStringList KSkin::subPackageNames() const {
+    QStringList names;
+    for (const auto& package : m_packages)
+        names << package.first;
+    return names;
+}

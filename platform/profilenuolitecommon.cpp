@@ -1,7 +1,0 @@
-#include "profilenuolitecommon_p.h"
-
-#include "hostplatform_p.h"
-
-bool ProfileNuoliteCommon::isPromptSuppressed(int, int) {
-    return hostplatform::profileBool(QStringLiteral("nuolite.promptSuppressed"), false);
-}

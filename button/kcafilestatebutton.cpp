@@ -558,7 +558,13 @@ KStyleOptionToolButton KCAFileStateButton::paintOption() {
     option.hostFlags &=
         ~uint(KStyleOptionToolButton::DrawArrowHint | KStyleOptionToolButton::DrawMenuHint);
     option.rect = rect();
-    option.icon = icon().isNull() ? QIcon(fallbackPixmap) : icon();
+    option.icon = icon();
+    if (option.icon.isNull() && !fallbackPixmap.isNull()) {
+        option.icon = QIcon(fallbackPixmap);
+        // Seeing no icon on the button, Qt chose text only (or, without a
+        // text, icon only); the fallback is painted in the button's own style.
+        option.toolButtonStyle = toolButtonStyle();
+    }
     option.text = text();
     option.iconSize = KVEXStyle::dpiScaledSize(QSize(16, 16));
     if (IKCAPanelControl* panel = panelControl()) {

@@ -60,6 +60,8 @@ private slots:
     void paintsOnWhilePanelShown_data();
     void paintsOnWhilePanelShown();
     void paintUsesFallbackUntilSkinIconSet();
+    void fallbackIconIsPainted_data();
+    void fallbackIconIsPainted();
 
 private:
     void showState(int major);
@@ -386,6 +388,43 @@ void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
     QCOMPARE(style.options.last().icon.cacheKey(), skinIcon);
     QVERIFY(KCAUiHandler::instance()->init());
     bare->setStyle(nullptr);
+}
+
+void TestFileStateButtonOverlays::fallbackIconIsPainted_data() {
+    QTest::addColumn<int>("displayType");
+    QTest::addColumn<int>("major");
+    QTest::newRow("text mode") << 1 << 10;
+    QTest::newRow("icon-only mode") << 0 << 10;
+    QTest::newRow("text mode, no text") << 1 << 2;
+}
+
+// The skin icons are the resource artwork, so a button that has to fall back
+// on the resource must look exactly like one that got its icon from the skin.
+void TestFileStateButtonOverlays::fallbackIconIsPainted() {
+    QFETCH(int, displayType);
+    QFETCH(int, major);
+    applyDisplayTypeSetting(displayType);
+    auto showIn = [this, major](KCAFileStateButton* b, int x) {
+        b->move(x, 0);
+        b->show();
+        b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
+                                                  QJsonObject());
+        b->resize(b->maximumWidth(), 24);
+    };
+    showIn(button, 0);
+    QVERIFY(!button->icon().isNull());
+    KCAUiHandler::instance()->uninit();
+    auto* bare = new KCAFileStateButton(parent, 1);
+    showIn(bare, 0);
+    QVERIFY(KCAUiHandler::instance()->init());
+    QVERIFY(bare->icon().isNull());
+    QVERIFY(!ButtonTestProbe::fallbackPixmap(bare).isNull());
+    QCOMPARE(bare->size(), button->size());
+
+    const QImage skinned = button->grab().toImage();
+    const QImage fallback = bare->grab().toImage();
+    QCOMPARE(fallback, skinned);
+    applyDisplayTypeSetting(1);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonOverlays)

@@ -95,6 +95,10 @@ QString errorKind(const KCACloudState& s) {
     }
 }
 
+bool isTransferType(int type) {
+    return type == DisplayType::Uploading || type == DisplayType::Downloading;
+}
+
 IKCAPanelControl* panelControl() {
     return KCAUiHandler::instance()->panelControl();
 }
@@ -143,10 +147,18 @@ void KCAFileStateButton::tellButtonService(bool created) {
 void KCAFileStateButton::delayInit() {
     setButtonStyle(fileStateBtnDisplayType() != 0 ? 3 : 1);
     setIconSize(KVEXStyle::dpiScaledSize(QSize(16, 16)));
-    if (isSupportShareAndCooperationV2())
+    QPointer<KCAFileStateButton> self(this);
+    if (shownType != DisplayType::None) {
+        // A state that arrived before the first show is the file's own and
+        // stays; the style set above must agree with the width it was given.
+        applyLength(isTransferType(shownType));
+    } else if (isSupportShareAndCooperationV2()) {
         applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
-    else
+    } else {
         applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
+    }
+    if (!self)
+        return;
     restartStartupTimer();
     connect(this, &KToolButton::LButtonClicked, this, &KCAFileStateButton::onBtnClicked);
 }
@@ -194,6 +206,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
 
     const bool textChanged = info.text != text();
     applyDisplayInfo(info);
+    shownType = info.type;
 
     QPointer<KCAFileStateButton> self(this);
     if (same && textChanged && connectionLost(old, now)) {
@@ -202,9 +215,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
             return;
     }
     updateAnimation(info.type);
-    const bool transferring =
-        info.type == DisplayType::Uploading || info.type == DisplayType::Downloading;
-    const bool changed = applyLength(transferring);
+    const bool changed = applyLength(isTransferType(info.type));
     if (!self)
         return;
     if (!changed) {
@@ -611,7 +622,7 @@ QPixmap KCAFileStateButton::backdropFor(const QWidget* overlay,
 }
 
 void KCAFileStateButton::updateAnimation(int type) {
-    const bool animating = type == DisplayType::Uploading || type == DisplayType::Downloading;
+    const bool animating = isTransferType(type);
     if (isCloudStyle2024()) {
         if (animating) {
             if (!rotateWidget)

@@ -97,6 +97,8 @@ private:
     // Base name of the skin icon last put on the button: Qt re-lays out the
     // toolbar on every setIcon, even for the same icon.
     QString skinIconName;
+    // Display type of the last state put on the button; None before any.
+    int shownType = DisplayType::None;
 };
 
 } // namespace zizuredarazar

@@ -123,7 +123,8 @@ private slots:
     void neverShownButtonKeepsHostDefaults();
     void delayInitRunsOnceOnFirstShow_data();
     void delayInitRunsOnceOnFirstShow();
-    void firstShowReplacesEarlierDisplay();
+    void firstShowKeepsEarlierState_data();
+    void firstShowKeepsEarlierState();
     void factoryBuildsNamedBoundButton();
     void factoryGivesNoButtonTheHostDeleted();
 
@@ -337,15 +338,50 @@ void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow() {
     QCOMPARE(watcher.seen.size(), 2);
 }
 
-void TestFileStateButtonLifecycle::firstShowReplacesEarlierDisplay() {
-    auto* button = new KCAFileStateButton(parent, 1);
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 3), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+void TestFileStateButtonLifecycle::firstShowKeepsEarlierState_data() {
+    QTest::addColumn<bool>("syncAssist");
+    QTest::addColumn<int>("major"); // 0: no state before the first show
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttonStyle");
+
+    QTest::newRow("conflict") << false << 10 << QString("Is In Conflict") << 3;
+    QTest::newRow("sync assist, synchronised") << true << 6 << QString("Updated") << 1;
+    QTest::newRow("sync assist, conflict") << true << 10 << QString("Is In Conflict") << 3;
+    QTest::newRow("uploading") << false << 13 << QString("Updating") << 3;
+    QTest::newRow("no state") << false << 0 << QString("Is Querying") << 3;
+    QTest::newRow("sync assist, no state") << true << 0 << QString("Is Querying") << 3;
+}
+
+// A state pushed before the window is first shown is what the button shows
+// then, and it looks as if it had arrived after the show.
+void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
+    QFETCH(bool, syncAssist);
+    QFETCH(int, major);
+    QFETCH(QString, text);
+    QFETCH(int, buttonStyle);
+    applySwitches(Switches{syncAssist, false, false});
+    auto push = [major](KCAFileStateButton* b) {
+        if (major)
+            b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 3),
+                                                      fileItem("c:\\a.docx"), QJsonObject());
+    };
+    auto* early = new KCAFileStateButton(parent, 1);
+    auto* late = new KCAFileStateButton(parent, 1);
+    late->move(0, 30);
+    push(early);
     parent->show();
-    QCOMPARE(button->text(), QStringLiteral("Is Querying"));
-    QCOMPARE(ButtonTestProbe::filePath(button), QStringLiteral("c:\\a.docx"));
-    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 10);
-    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).minorState, 3);
+    push(late);
+    for (KCAFileStateButton* b : {early, late})
+        b->resize(b->maximumWidth(), 24);
+
+    QCOMPARE(early->text(), text);
+    QCOMPARE(early->buttonStyle(), buttonStyle);
+    QCOMPARE(early->maximumWidth(), late->maximumWidth());
+    QCOMPARE(early->grab().toImage(), late->grab().toImage());
+    if (major) {
+        QCOMPARE(ButtonTestProbe::filePath(early), QStringLiteral("c:\\a.docx"));
+        QCOMPARE(ButtonTestProbe::stateBeforeChecking(early).majorState, major);
+    }
 }
 
 void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {

@@ -59,6 +59,10 @@ void KCADynamicOptimizedWidget::setRotating(bool on) {
         timer.start(StepPeriodMs);
 }
 
+bool KCADynamicOptimizedWidget::isRotating() const {
+    return timer.isActive();
+}
+
 void KCADynamicOptimizedWidget::setBackdrop(const QPixmap& look) {
     if (look.toImage() == backdrop.toImage())
         return;

@@ -18,6 +18,7 @@ public:
 
     void placeFor(bool textHidden);
     void setRotating(bool on);
+    bool isRotating() const;
 
     // As for the arrow overlay: the button's look under the overlay.
     void setBackdrop(const QPixmap& look);

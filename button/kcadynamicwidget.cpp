@@ -79,6 +79,10 @@ void KCADynamicWidget::setAnimating(bool on) {
         timer->start(StepPeriodMs);
 }
 
+bool KCADynamicWidget::isAnimating() const {
+    return timer && timer->isActive();
+}
+
 void KCADynamicWidget::setBackdrop(const QPixmap& look) {
     if (look.toImage() == backdrop.toImage())
         return;

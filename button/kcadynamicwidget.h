@@ -22,6 +22,7 @@ public:
     void setUpward(bool upward);
     void loadArrowPixmap();
     void setAnimating(bool on);
+    bool isAnimating() const;
 
     // The button's look under the overlay. The overlay paints it itself, so
     // that a tick repaints the overlay alone and never the button beneath.

@@ -205,6 +205,11 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
                  QString::number(old.majorState), QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
+    if (same && !textChanged && continuesRunningTransfer(info.type)) {
+        // The host re-sends a running transfer: restarting the overlay would
+        // hold its step back, and nothing on the button has changed.
+        return;
+    }
     applyDisplayInfo(info);
     shownType = info.type;
 
@@ -619,6 +624,16 @@ QPixmap KCAFileStateButton::backdropFor(const QWidget* overlay,
     painter.translate(-overlay->pos());
     drawButton(&painter, option);
     return look;
+}
+
+bool KCAFileStateButton::continuesRunningTransfer(int type) const {
+    if (!isTransferType(type) || !isTransferType(shownType))
+        return false;
+    // The rotating symbol is one for both directions; the arrow is not.
+    if (isCloudStyle2024())
+        return rotateWidget && rotateWidget->isVisibleTo(this) && rotateWidget->isRotating();
+    return type == shownType && arrowWidget && arrowWidget->isVisibleTo(this) &&
+           arrowWidget->isAnimating();
 }
 
 void KCAFileStateButton::updateAnimation(int type) {

@@ -46,6 +46,7 @@ public:
     bool _tryExpandingLength(int delta, bool* outFlag) override;
 
     void updateAnimation(int type);
+    bool continuesRunningTransfer(int type) const;
 
     // Prompts and telemetry; showConnectionToast is true when a toast was shown.
     bool showConnectionToast();

@@ -39,12 +39,14 @@ struct ButtonTestProbe {
     static QImage arrowImage(const KCADynamicWidget* w) { return w->arrowPixmap.toImage(); }
     static void tick(KCADynamicWidget* w) { w->onUpdateArrowOffest(); }
     static void clearPicture(KCADynamicWidget* w) { w->arrowPixmap = QPixmap(); }
+    static qint64 pictureKey(const KCADynamicWidget* w) { return w->arrowPixmap.cacheKey(); }
 
     static double angle(const KCADynamicOptimizedWidget* w) { return w->angle; }
     static const QTimer* timer(const KCADynamicOptimizedWidget* w) { return &w->timer; }
     static bool hasPixmap(const KCADynamicOptimizedWidget* w) { return !w->pixmap.isNull(); }
     static void tick(KCADynamicOptimizedWidget* w) { w->rotateItem(); }
     static void clearPicture(KCADynamicOptimizedWidget* w) { w->pixmap = QPixmap(); }
+    static qint64 pictureKey(const KCADynamicOptimizedWidget* w) { return w->pixmap.cacheKey(); }
 };
 
 } // namespace zizuredarazar

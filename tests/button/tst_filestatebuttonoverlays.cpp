@@ -55,6 +55,8 @@ private slots:
     void overlayGeometry();
     void animationRepaintsOverlayOnly_data();
     void animationRepaintsOverlayOnly();
+    void resentTransferKeepsAnimating_data();
+    void resentTransferKeepsAnimating();
     void overlayShowsButtonBeneath_data();
     void overlayShowsButtonBeneath();
     void paintsOnWhilePanelShown_data();
@@ -264,6 +266,55 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
             ButtonTestProbe::tick(ButtonTestProbe::arrowWidget(button));
         QTRY_COMPARE(onOverlay.paints, i);
     }
+    QCOMPARE(onButton.paints, 0);
+}
+
+void TestFileStateButtonOverlays::resentTransferKeepsAnimating_data() {
+    QTest::addColumn<bool>("style2024");
+    QTest::addColumn<QList<int>>("majors"); // pushed in turn, one every 20 ms
+    QTest::newRow("arrow, upload") << false << QList<int>{13};
+    QTest::newRow("arrow, three upload codes") << false << QList<int>{13, 15, 17};
+    QTest::newRow("arrow, download") << false << QList<int>{14};
+    QTest::newRow("rotation, upload") << true << QList<int>{13};
+    QTest::newRow("rotation, upload and download") << true << QList<int>{13, 14};
+}
+
+// A host that re-sends the running transfer faster than the overlay steps:
+// the overlay keeps moving, its picture is not reloaded and the button itself
+// is not repainted.
+void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
+    QFETCH(bool, style2024);
+    QFETCH(QList<int>, majors);
+    applySwitches(Switches{false, false, style2024});
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    showState(majors.first());
+    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+    KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+    QVERIFY(style2024 ? bool(rotating) : bool(arrow));
+    int ticks = 0;
+    const QTimer* timer =
+        style2024 ? ButtonTestProbe::timer(rotating) : ButtonTestProbe::timer(arrow);
+    connect(timer, &QTimer::timeout, this, [&ticks]() { ++ticks; });
+    auto pictureKey = [&]() {
+        return style2024 ? ButtonTestProbe::pictureKey(rotating)
+                         : ButtonTestProbe::pictureKey(arrow);
+    };
+    const qint64 picture = pictureKey();
+    PaintCounter onButton;
+    button->installEventFilter(&onButton);
+    QTRY_VERIFY(onButton.paints > 0);
+    onButton.paints = 0;
+
+    int pushes = 0;
+    QTimer resend;
+    connect(&resend, &QTimer::timeout, this,
+            [&]() { showState(majors.at(pushes++ % majors.size())); });
+    resend.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 3000);
+    resend.stop();
+    QVERIFY(pushes > 5);
+    QCOMPARE(pictureKey(), picture);
     QCOMPARE(onButton.paints, 0);
 }
 

@@ -33,8 +33,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <initializer_list>
 
@@ -161,6 +163,45 @@ void KCAFileStateButton::delayInit() {
         return;
     restartStartupTimer();
     connect(this, &KToolButton::LButtonClicked, this, &KCAFileStateButton::onBtnClicked);
+    // Space and the accessible press action only reach clicked().
+    connect(this, &QAbstractButton::clicked, this, &KCAFileStateButton::onClickedWithoutMouse);
+    takeTabPlace();
+}
+
+// The host adds its own toolbar items first and the module's button later, so
+// the window's focus chain would reach the button only after the document.
+void KCAFileStateButton::takeTabPlace() {
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    QList<QWidget*> items;
+    if (QLayout* layout = parent->layout()) {
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QWidget* w = layout->itemAt(i)->widget())
+                items << w;
+        }
+    } else {
+        for (QObject* child : parent->children()) {
+            if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
+                items << static_cast<QWidget*>(child);
+        }
+    }
+    const int index = items.indexOf(this);
+    if (index < 0)
+        return;
+    auto takesTab = [](const QWidget* w) { return bool(w->focusPolicy() & Qt::TabFocus); };
+    for (int i = index - 1; i >= 0; --i) {
+        if (takesTab(items.at(i))) {
+            QWidget::setTabOrder(items.at(i), this);
+            return;
+        }
+    }
+    for (int i = index + 1; i < items.size(); ++i) {
+        if (takesTab(items.at(i))) {
+            QWidget::setTabOrder(this, items.at(i));
+            return;
+        }
+    }
 }
 
 void KCAFileStateButton::updateData(const QJsonObject&) {}
@@ -592,6 +633,15 @@ KStyleOptionToolButton KCAFileStateButton::paintOption() {
 
 void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolButton& option) {
     style()->drawComplexControl(QStyle::ComplexControl(KCC_HostToolButton), &option, painter, this);
+    // The host control draws no focus; the style's frame shows the keyboard
+    // user where they are, as on the host's own tool buttons.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = option.rect.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = option.palette.color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+    }
 }
 
 void KCAFileStateButton::paintEvent(QPaintEvent*) {
@@ -813,6 +863,22 @@ QJsonObject KCAFileStateButton::stateBeforeCheckingJson() const {
         {QStringLiteral("majorState"), stateBeforeChecking.majorState},
         {QStringLiteral("minorState"), stateBeforeChecking.minorState},
     };
+}
+
+void KCAFileStateButton::mouseReleaseEvent(QMouseEvent* e) {
+    QPointer<KCAFileStateButton> self(this);
+    mouseClickPending = true;
+    KCAButtonBase::mouseReleaseEvent(e);
+    if (self)
+        mouseClickPending = false;
+}
+
+void KCAFileStateButton::onClickedWithoutMouse() {
+    if (mouseClickPending) {
+        mouseClickPending = false;
+        return;
+    }
+    onBtnClicked();
 }
 
 void KCAFileStateButton::onBtnClicked() {

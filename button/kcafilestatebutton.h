@@ -71,11 +71,14 @@ private slots:
 protected:
     void delayInit() override;
     void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     friend struct ButtonTestProbe;
 
     void connectStateObserver();
+    void onClickedWithoutMouse();
+    void takeTabPlace();
     void tellButtonService(bool created);
     void relayoutParent();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
@@ -100,6 +103,9 @@ private:
     QString skinIconName;
     // Display type of the last state put on the button; None before any.
     int shownType = DisplayType::None;
+    // Set while a mouse release runs, until the clicked() it emits: that click
+    // dispatches through the host's left-button signal, not a second time.
+    bool mouseClickPending = false;
 };
 
 } // namespace zizuredarazar

@@ -3,8 +3,30 @@
 #include "state/kcastatemgr.h"
 
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
 
 namespace zizuredarazar {
+
+namespace {
+
+// The host keeps related alive during its call, not until the GUI loop runs
+// the queued update: by then the button may be gone and another object made at
+// its address. So the object is tracked from the moment of the call, and the
+// update is posted like every other queued call, keeping their order.
+void postStateMgrInfo(KCAStateMgr* stateMgr, QObject* related, const QString& path,
+                      const QJsonObject& itemInfo, const QJsonObject& state,
+                      const QJsonObject& extra) {
+    const QPointer<QObject> tracked(related);
+    QMetaObject::invokeMethod(
+        stateMgr,
+        [stateMgr, tracked, path, itemInfo, state, extra] {
+            stateMgr->deliverStateMgrInfo(tracked, path, itemInfo, state, extra);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 KCANotifyReceiver::KCANotifyReceiver(QObject* parent)
     : QObject(parent) {}
@@ -16,10 +38,14 @@ void KCANotifyReceiver::updateStateMgrInfo(QObject* related, const QString& path
                                            const QJsonObject& extra) {
     if (!related || path.isEmpty())
         return;
-    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
-                              Q_ARG(QObject*, related), Q_ARG(const QString&, path),
-                              Q_ARG(const QJsonObject&, itemInfo), Q_ARG(const QJsonObject&, state),
-                              Q_ARG(const QJsonObject&, extra));
+    KCAStateMgr* stateMgr = KCAStateMgr::instance();
+    if (QThread::currentThread() != stateMgr->thread()) {
+        postStateMgrInfo(stateMgr, related, path, itemInfo, state, extra);
+        return;
+    }
+    QMetaObject::invokeMethod(stateMgr, "onUpdateStateMgrInfo", Q_ARG(QObject*, related),
+                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, itemInfo),
+                              Q_ARG(const QJsonObject&, state), Q_ARG(const QJsonObject&, extra));
 }
 
 void KCANotifyReceiver::updateCloudState(const QString& path, const QJsonObject& cloudState,

@@ -57,6 +57,8 @@ bool takeStateKey(const QJsonObject& object, const char* key, QString& field) {
     return true;
 }
 
+// A NaN has no integer to store, but the key was still present with a number
+// type, so it counts like every other key taken.
 bool takeInt(const QJsonObject& object, const char* key, int& field) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble())
@@ -65,7 +67,7 @@ bool takeInt(const QJsonObject& object, const char* key, int& field) {
     const int number = jsonNumberToInt(value, &ok);
     if (ok)
         field = number;
-    return ok;
+    return true;
 }
 
 bool takeBool(const QJsonObject& object, const char* key, bool& field) {
@@ -76,15 +78,48 @@ bool takeBool(const QJsonObject& object, const char* key, bool& field) {
     return true;
 }
 
+#ifdef Q_OS_WIN
+constexpr bool kSlashIsForeign = true;
+#else
+constexpr bool kSlashIsForeign = false;
+#endif
+
 } // namespace
 
+// Folding first makes the letters that lower-casing keeps apart but a
+// case-insensitive comparison joins (final sigma, long s, micro sign) one
+// letter; lower-casing after it keeps the key of every other path as it always
+// was, "İ" (two code units lower-cased) included. ASCII paths, nearly all of
+// them, take one pass, and a path that is already a key is returned shared.
 QString stateKey(const QString& path) {
-    return QDir::toNativeSeparators(path.toLower());
+    const QChar* chars = path.constData();
+    const int length = path.size();
+    int first = 0;
+    for (; first < length; ++first) {
+        const ushort c = chars[first].unicode();
+        if (c >= 0x80)
+            return QDir::toNativeSeparators(path.toCaseFolded().toLower());
+        if ((c >= 'A' && c <= 'Z') || (kSlashIsForeign && c == '/'))
+            break;
+    }
+    if (first == length)
+        return path;
+    QString key = path;
+    QChar* out = key.data();
+    for (int i = first; i < length; ++i) {
+        const ushort c = out[i].unicode();
+        if (c >= 0x80)
+            return QDir::toNativeSeparators(path.toCaseFolded().toLower());
+        if (c >= 'A' && c <= 'Z')
+            out[i] = QChar(ushort(c + ('a' - 'A')));
+        else if (kSlashIsForeign && c == '/')
+            out[i] = QLatin1Char('\\');
+    }
+    return key;
 }
 
 bool isSamePath(const QString& a, const QString& b) {
-    return QString::compare(QDir::toNativeSeparators(a), QDir::toNativeSeparators(b),
-                            Qt::CaseInsensitive) == 0;
+    return stateKey(a) == stateKey(b);
 }
 
 int jsonNumberToInt(const QJsonValue& value, bool* ok) {

@@ -10,10 +10,10 @@
 namespace zizuredarazar {
 
 // The key a file's state is stored under, and the form of a stored filePath:
-// lower-cased, then native directory separators.
+// case-folded and lower-cased, then native directory separators.
 QString stateKey(const QString& path);
-// Two paths name one file when their native-separator forms are equal
-// without regard to case.
+// Two paths name one file when their state keys are equal: the record a push
+// updates is always the record of the buttons it reaches.
 bool isSamePath(const QString& a, const QString& b);
 
 // A JSON number as a 32-bit integer, truncated toward zero. NaN has no

@@ -80,11 +80,27 @@ void KCAStateMgr::onUpdateStateMgrInfo(QObject* related, const QString& path,
                                        const QJsonObject& extra) {
     if (!related || path.isEmpty())
         return;
+    applyStateMgrInfo(related, path, itemInfo, state, extra);
+}
+
+void KCAStateMgr::deliverStateMgrInfo(const QPointer<QObject>& related, const QString& path,
+                                      const QJsonObject& itemInfo, const QJsonObject& state,
+                                      const QJsonObject& extra) {
+    if (path.isEmpty())
+        return;
+    applyStateMgrInfo(related.data(), path, itemInfo, state, extra);
+}
+
+// related null: the object the host named is gone, its description with it.
+void KCAStateMgr::applyStateMgrInfo(QObject* related, const QString& path,
+                                    const QJsonObject& itemInfo, const QJsonObject& state,
+                                    const QJsonObject& extra) {
     bool changed = false;
-    if (!itemInfo.isEmpty() && relatedItemMgr)
+    if (related && !itemInfo.isEmpty() && relatedItemMgr)
         changed = relatedItemMgr->updateItemInfo(related, itemInfo);
+    const QString key = stateKey(path);
     if (!state.isEmpty()) {
-        KCAStateInfo& record = stateRecord(path);
+        KCAStateInfo& record = recordOf(key);
         const QJsonValue cloudState = state.value(QLatin1String("cloudState"));
         if (cloudState.isObject())
             changed |= parseCloudState(cloudState.toObject(), record.cloudState);
@@ -98,30 +114,32 @@ void KCAStateMgr::onUpdateStateMgrInfo(QObject* related, const QString& path,
     if (!changed)
         return;
     logUpdate("onUpdateStateMgrInfo", path);
-    notifyRelatedItems(path, extra);
+    notifyRelatedItems(key, extra);
 }
 
 void KCAStateMgr::onUpdateCloudState(const QString& path, const QJsonObject& cloudState,
                                      const QJsonObject& extra) {
     if (path.isEmpty() || cloudState.isEmpty())
         return;
-    if (!parseCloudState(cloudState, stateRecord(path).cloudState))
+    const QString key = stateKey(path);
+    if (!parseCloudState(cloudState, recordOf(key).cloudState))
         return;
     logUpdate("onUpdateCloudState", path);
-    notifyRelatedItems(path, extra);
+    notifyRelatedItems(key, extra);
 }
 
 void KCAStateMgr::onUpdateModifyInfo(const QString& path, const QJsonObject& cloudState,
                                      const QJsonObject& modifyInfo, const QJsonObject& extra) {
     if (path.isEmpty() || modifyInfo.isEmpty())
         return;
-    KCAStateInfo& record = stateRecord(path);
+    const QString key = stateKey(path);
+    KCAStateInfo& record = recordOf(key);
     const bool cloudChanged = parseCloudState(cloudState, record.cloudState);
     const bool modifyChanged = parseModifyInfo(modifyInfo, record.modifyInfo);
     if (!cloudChanged && !modifyChanged)
         return;
     logUpdate("onUpdateModifyInfo", path);
-    notifyRelatedItems(path, extra);
+    notifyRelatedItems(key, extra);
 }
 
 // Unlike the other updates, a lock update notifies whether or not the merges
@@ -130,11 +148,12 @@ void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloud
                                    const QJsonObject& lockInfo, const QJsonObject& extra) {
     if (path.isEmpty() || lockInfo.isEmpty())
         return;
-    KCAStateInfo& record = stateRecord(path);
+    const QString key = stateKey(path);
+    KCAStateInfo& record = recordOf(key);
     parseCloudState(cloudState, record.cloudState);
     parseLockInfo(lockInfo, record.lockInfo);
     logUpdate("onUpdateLockInfo", path);
-    notifyRelatedItems(path, extra);
+    notifyRelatedItems(key, extra);
 }
 
 void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
@@ -143,18 +162,21 @@ void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
 }
 
 KCAStateInfo& KCAStateMgr::stateRecord(const QString& path) {
-    const QString key = stateKey(path);
+    return recordOf(stateKey(path));
+}
+
+KCAStateInfo& KCAStateMgr::recordOf(const QString& key) {
     auto it = records.find(key);
     if (it == records.end())
         it = records.insert(key, KCAStateInfo());
     return it.value();
 }
 
-void KCAStateMgr::notifyRelatedItems(const QString& path, const QJsonObject& extra) {
+void KCAStateMgr::notifyRelatedItems(const QString& key, const QJsonObject& extra) {
     if (!relatedItemMgr)
         return;
-    const KCAStateInfo snapshot = stateRecord(path);
-    relatedItemMgr->notifyItems(path, snapshot, extra);
+    const KCAStateInfo snapshot = recordOf(key);
+    relatedItemMgr->notifyItems(key, snapshot, extra);
 }
 
 } // namespace zizuredarazar

@@ -35,6 +35,14 @@ public:
     KCAStateInfo stateInfo(KCAStateRelatedItem* item);
     KCAStateRelatedItemInfo itemInfo(KCAStateRelatedItem* item) const;
 
+    // onUpdateStateMgrInfo for a call the host made on another thread:
+    // related was alive when the call was made; if it has gone by now its
+    // item info is dropped (another object may live at its address) and the
+    // state part still merges.
+    void deliverStateMgrInfo(const QPointer<QObject>& related, const QString& path,
+                             const QJsonObject& itemInfo, const QJsonObject& state,
+                             const QJsonObject& extra);
+
 private slots:
     void onUpdateStateMgrInfo(QObject* related, const QString& path, const QJsonObject& itemInfo,
                               const QJsonObject& state, const QJsonObject& extra = QJsonObject());
@@ -51,8 +59,12 @@ private:
     KCAStateMgr();
     ~KCAStateMgr() override;
 
+    void applyStateMgrInfo(QObject* related, const QString& path, const QJsonObject& itemInfo,
+                           const QJsonObject& state, const QJsonObject& extra);
     KCAStateInfo& stateRecord(const QString& path);
-    void notifyRelatedItems(const QString& path, const QJsonObject& extra);
+    KCAStateInfo& recordOf(const QString& key);
+    // Hands a copy of the file's record to the items showing it.
+    void notifyRelatedItems(const QString& key, const QJsonObject& extra);
 
     QMap<QString, KCAStateInfo> records;
     QPointer<KCAStateRelatedItemMgr> relatedItemMgr;

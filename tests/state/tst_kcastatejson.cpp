@@ -60,11 +60,11 @@ QString itemText(const KCAStateRelatedItemInfo& i) {
 }
 
 // The native form of a path written with forward slashes.
-QString native(const char* path) {
+QString native(const QString& path) {
 #ifdef Q_OS_WIN
-    return QString::fromUtf8(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 #else
-    return QString::fromUtf8(path);
+    return path;
 #endif
 }
 
@@ -99,6 +99,19 @@ void TestKCAStateJson::stateKey_data() {
     QTest::newRow("upper case") << "C:/Docs/Report.DOCX" << native("c:/docs/report.docx");
     QTest::newRow("already a key") << native("c:/docs/a.docx") << native("c:/docs/a.docx");
     QTest::newRow("non-ascii letters") << QStringLiteral("/Ä/Ölfile.ET") << native("/ä/ölfile.et");
+    // Lower-cased "İ" is two code units; the key keeps that form.
+    QTest::newRow("dotted capital I keeps its key")
+        << QStringLiteral("/D/\u0130.docx") << native(QStringLiteral("/d/i\u0307.docx"));
+    // Letters that lower-casing keeps apart but case-insensitive comparison
+    // joins become one letter.
+    QTest::newRow("capital sigma")
+        << QStringLiteral("/\u0391\u03a1\u03a7\u0395\u0399\u039f\u03a3")
+        << native(QStringLiteral("/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c3"));
+    QTest::newRow("final sigma") << QStringLiteral("/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c2")
+                                 << native(QStringLiteral(
+                                        "/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c3"));
+    QTest::newRow("long s") << QStringLiteral("/Ma\u017fs.docx") << native("/mass.docx");
+    QTest::newRow("plain ascii") << "/Plain/Report 01.docx" << native("/plain/report 01.docx");
 #ifdef Q_OS_WIN
     QTest::newRow("mixed separators") << "C:\\Docs/A.docx"
                                       << "c:\\docs\\a.docx";
@@ -130,6 +143,14 @@ void TestKCAStateJson::samePath_data() {
                                             << "/d/a.docx.bak" << false;
     QTest::newRow("empty never matches a path") << ""
                                                 << "/d/a.docx" << false;
+    QTest::newRow("dotted capital I against its key")
+        << QStringLiteral("/d/\u0130.docx") << QStringLiteral("/d/i\u0307.docx") << true;
+    QTest::newRow("dotted capital I is not I")
+        << QStringLiteral("/d/\u0130.docx") << "/d/i.docx" << false;
+    QTest::newRow("dotless i is not i") << QStringLiteral("/d/\u0131.docx") << "/d/I.docx" << false;
+    QTest::newRow("capital against final sigma")
+        << QStringLiteral("/\u0391\u03a1\u03a7\u0395\u0399\u039f\u03a3")
+        << QStringLiteral("/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c2") << true;
 #ifdef Q_OS_WIN
     QTest::newRow("separators differ") << "C:/D/A.docx"
                                        << "c:\\d\\a.docx" << true;
@@ -320,7 +341,8 @@ void TestKCAStateJson::itemInfoMerge_data() {
         << start << false;
     QTest::newRow("errCode fraction")
         << json(R"({"errCode": -2.7})") << native("/d/a.docx") + "|f1|||||||||0|-2" << true;
-    QTest::newRow("errCode NaN is not taken") << QJsonObject{{"errCode", kNaN}} << start << false;
+    QTest::newRow("errCode NaN counts and keeps the code")
+        << QJsonObject{{"errCode", kNaN}} << start << true;
     QTest::newRow("errCode saturates")
         << QJsonObject{{"errCode", 5e9}}
         << native("/d/a.docx") + "|f1|||||||||0|" + QString::number(kIntMax) << true;

@@ -54,6 +54,10 @@ QJsonObject step(const char* text) {
     return json(text);
 }
 
+int majorStateOf(const QJsonObject& report) {
+    return report.value("cloudState").toObject().value("majorState").toInt();
+}
+
 } // namespace
 
 class TestKCAStateMgr : public QObject {
@@ -75,6 +79,11 @@ private slots:
     void queries();
     void subscribersChangeItemsDuringNotification_data();
     void subscribersChangeItemsDuringNotification();
+    void oneKeyForTheRecordAndItsButtons_data();
+    void oneKeyForTheRecordAndItsButtons();
+    void nestedPushesReachEveryButtonInOrder_data();
+    void nestedPushesReachEveryButtonInOrder();
+    void itemsOfAFileHearInRegistrationOrder();
 };
 
 // Logging on for the whole process, so the slots' lines can be read back.
@@ -170,6 +179,12 @@ void TestKCAStateMgr::slotRules_data() {
         << QJsonArray{step(R"({"slot": "lock", "cloudState": {"majorState": 6},
                                "lockInfo": {"lockType": 2, "lockUserId": "u7"}})")}
         << 1 << "0|6|0 000 2 u7";
+    QTest::newRow("stateMgrInfo: NaN errCode counts as a change")
+        << QJsonArray{QJsonObject{{"slot", "stateMgrInfo"},
+                                  {"related", "button"},
+                                  {"itemInfo", QJsonObject{{"errCode", nan}}},
+                                  {"state", QJsonObject()}}}
+        << 1 << untouched;
     QTest::newRow("stateMgrInfo: null related object changes nothing")
         << QJsonArray{step(
                R"({"slot": "stateMgrInfo", "related": "null", "itemInfo": {"fileId": "x"},
@@ -555,6 +570,123 @@ void TestKCAStateMgr::subscribersChangeItemsDuringNotification() {
     for (auto& s : created)
         notified += s->received.size();
     QCOMPARE(notified, alive + int(created.size()));
+}
+
+void TestKCAStateMgr::oneKeyForTheRecordAndItsButtons_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pushed");
+
+    QTest::newRow("plain ascii") << "/OneKey/Plain.docx"
+                                 << "/onekey/PLAIN.docx";
+    QTest::newRow("dotted capital I")
+        << QStringLiteral("/OneKey/\u0130zmir.docx") << QStringLiteral("/OneKey/\u0130zmir.docx");
+    QTest::newRow("dotted capital I against lower case")
+        << QStringLiteral("/OneKey/\u0130zmir2.docx")
+        << QStringLiteral("/onekey/i\u0307zmir2.docx");
+    QTest::newRow("capital against final sigma")
+        << QStringLiteral("/OneKey/\u0391\u03a1\u03a7\u0395\u0399\u039f\u03a3.docx")
+        << QStringLiteral("/onekey/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c2.docx");
+#ifdef Q_OS_WIN
+    QTest::newRow("separators") << "C:/OneKey/Sep.docx"
+                                << "c:\\onekey\\sep.docx";
+#endif
+}
+
+// Whatever form of the path the host uses, the push reaches the button, and
+// the record it heard is the one the host's query and the click read.
+void TestKCAStateMgr::oneKeyForTheRecordAndItsButtons() {
+    QFETCH(QString, shown);
+    QFETCH(QString, pushed);
+
+    Subscriber s;
+    QVERIFY(s.show(shown));
+    s.received.clear();
+    QVERIFY(updateCloudState(pushed, json(R"({"assistState": 2, "majorState": 7})")));
+
+    QCOMPARE(s.received.size(), 1);
+    const QString heard = stateText(s.received.first().state);
+    QCOMPARE(heard, QString("2|7|0 000 0 "));
+    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(s.item)), heard);
+    QCOMPARE(reportText(stateReport(shown)), heard);
+    QCOMPARE(reportText(stateReport(pushed)), heard);
+    QCOMPARE(s.received.first().item.filePath, zizuredarazar::stateKey(pushed));
+}
+
+void TestKCAStateMgr::nestedPushesReachEveryButtonInOrder_data() {
+    // Three buttons show one file. "pushes" lists, per push made from inside a
+    // subscriber, which button makes it and on hearing which major state.
+    QTest::addColumn<QList<int>>("pushers");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("first button pushes") << QList<int>{0} << QList<int>{13, 16};
+    QTest::newRow("middle button pushes") << QList<int>{1} << QList<int>{13, 16};
+    QTest::newRow("last button pushes") << QList<int>{2} << QList<int>{13, 16};
+    QTest::newRow("two levels, two buttons") << QList<int>{0, 2} << QList<int>{13, 16, 17};
+    QTest::newRow("two levels, one button") << QList<int>{1, 1} << QList<int>{13, 16, 17};
+}
+
+// A host observer that hears a state pushes the next one for the same file
+// from inside its handler: every button hears every state in the order pushed,
+// none an older one after a newer one, and all end on the record's last.
+void TestKCAStateMgr::nestedPushesReachEveryButtonInOrder() {
+    QFETCH(QList<int>, pushers);
+    QFETCH(QList<int>, expected);
+
+    const QString path = QStringLiteral("/nested/%1.docx").arg(QTest::currentDataTag());
+    std::vector<std::unique_ptr<Subscriber>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.push_back(std::make_unique<Subscriber>());
+        QVERIFY(buttons.back()->show(path));
+    }
+    for (auto& button : buttons)
+        button->received.clear();
+    for (int i = 0; i < pushers.size(); ++i) {
+        const int heard = expected.at(i);
+        const int next = expected.at(i + 1);
+        Subscriber* pusher = buttons.at(pushers.at(i)).get();
+        auto previous = pusher->onNotified;
+        pusher->onNotified = [previous, heard, next, path](Subscriber& self) {
+            if (previous)
+                previous(self);
+            if (self.received.last().state.cloudState.majorState == heard &&
+                self.received.last().extra.value("n").toInt() == heard)
+                updateCloudState(path, {{"majorState", next}}, {{"n", next}});
+        };
+    }
+
+    QVERIFY(updateCloudState(path, {{"majorState", expected.first()}}, {{"n", expected.first()}}));
+
+    const int last = expected.last();
+    QCOMPARE(majorStateOf(stateReport(path)), last);
+    for (std::size_t b = 0; b < buttons.size(); ++b) {
+        QList<int> heard;
+        for (const Notification& n : buttons.at(b)->received) {
+            QCOMPARE(n.extra.value("n").toInt(), n.state.cloudState.majorState);
+            heard << n.state.cloudState.majorState;
+        }
+        QCOMPARE(heard, expected);
+    }
+}
+
+// Emission follows registration, not the items' addresses nor the order in
+// which they got their file.
+void TestKCAStateMgr::itemsOfAFileHearInRegistrationOrder() {
+    const QString path = "/order/a.docx";
+    std::vector<std::unique_ptr<Subscriber>> buttons;
+    for (int i = 0; i < 6; ++i)
+        buttons.push_back(std::make_unique<Subscriber>());
+    QList<int> heard;
+    for (int i = 0; i < 6; ++i)
+        buttons.at(i)->onNotified = [&heard, i](Subscriber&) { heard << i; };
+    for (int i : {4, 1, 5, 0, 3, 2})
+        QVERIFY(buttons.at(i)->show(path));
+    // An item that leaves the file and comes back keeps its place.
+    QVERIFY(buttons.at(3)->show("/order/elsewhere.docx"));
+    QVERIFY(buttons.at(3)->show(path));
+    heard.clear();
+
+    QVERIFY(updateCloudState(path, json(R"({"majorState": 6})")));
+    QCOMPARE(heard, QList<int>({0, 1, 2, 3, 4, 5}));
 }
 
 VDR_TEST_MAIN(TestKCAStateMgr)

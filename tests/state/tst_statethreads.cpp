@@ -3,6 +3,7 @@
 
 #include "frame/ikcanotifyreceiverproxy.h"
 #include "frame/kcaoptcontrol.h"
+#include "state/kcastatejson.h"
 
 #include <QThread>
 
@@ -45,6 +46,32 @@ private:
     alignas(QObject) unsigned char bytes[sizeof(QObject)];
 };
 
+// A stand-in button that records what its item hears.
+class RecordingButton : public QObject {
+public:
+    RecordingButton()
+        : item(new KCAStateRelatedItem(this)) {
+        connect(item, &KCAStateRelatedItem::sigStateChanged, this,
+                [this](const KCAStateInfo& state, const KCAStateRelatedItemInfo& info,
+                       const QJsonObject& extra) {
+                    received.append({state, info, extra});
+                });
+    }
+    KCAStateRelatedItem* item;
+    QList<Notification> received;
+};
+
+// One address for one button after another, as the system allocator often
+// hands a freed button's memory to the next one of the same size.
+class ReusedAddress {
+public:
+    RecordingButton* make() { return new (bytes) RecordingButton; }
+    void destroy(RecordingButton* button) { button->~RecordingButton(); }
+
+private:
+    alignas(RecordingButton) unsigned char bytes[sizeof(RecordingButton)];
+};
+
 } // namespace
 
 class TestStateThreads : public QObject {
@@ -57,6 +84,7 @@ private slots:
     void workerPushWaitsForTheGuiLoop();
     void workersPushingDifferentPathsLoseNothing();
     void relatedObjectDestroyedBeforeDelivery();
+    void queuedPushForAButtonWhoseAddressWasReused();
 };
 
 void TestStateThreads::initTestCase() {
@@ -142,6 +170,39 @@ void TestStateThreads::relatedObjectDestroyedBeforeDelivery() {
     QCOMPARE(other.received.first().state.cloudState.majorState, 21);
     QVERIFY(other.received.first().item.fileId.isEmpty());
     QCOMPARE(majorState(path), 21);
+}
+
+// A worker names button A; before the GUI loop delivers the call, A is
+// destroyed and button B made at A's address. B keeps its own file and keeps
+// hearing it; A's description part is dropped and its state still merges.
+void TestStateThreads::queuedPushForAButtonWhoseAddressWasReused() {
+    const QString pathA = "/reused/a.docx";
+    const QString pathB = "/reused/b.docx";
+    ReusedAddress storage;
+    RecordingButton* a = storage.make();
+    QVERIFY(updateStateMgrInfo(a, pathA, {{"filePath", pathA}}, {}));
+
+    runOnWorker([a, pathA] {
+        receiver()->updateStateMgrInfo(a, pathA, {{"filePath", pathA}, {"fileId", "a-1"}},
+                                       {{"cloudState", QJsonObject{{"majorState", 21}}}}, {});
+    });
+    storage.destroy(a);
+    RecordingButton* b = storage.make();
+    QCOMPARE(static_cast<void*>(b), static_cast<void*>(a));
+    receiver()->updateStateMgrInfo(b, pathB, {{"filePath", pathB}, {"fileId", "b-1"}}, {}, {});
+    b->received.clear();
+
+    QTRY_COMPARE(majorState(pathA), 21);
+    QVERIFY(b->received.isEmpty());
+    const KCAStateRelatedItemInfo info = KCAStateMgr::instance()->itemInfo(b->item);
+    QCOMPARE(info.filePath, stateKey(pathB));
+    QCOMPARE(info.fileId, QString("b-1"));
+
+    receiver()->updateCloudState(pathB, {{"majorState", 6}}, {});
+    QCOMPARE(b->received.size(), 1);
+    QCOMPARE(b->received.first().state.cloudState.majorState, 6);
+    QCOMPARE(b->received.first().item.filePath, stateKey(pathB));
+    storage.destroy(b);
 }
 
 VDR_TEST_MAIN(TestStateThreads)

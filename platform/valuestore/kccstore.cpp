@@ -1,24 +1,20 @@
 #include "kccstore_p.h"
 
+#include "kccstorefile_p.h"
+#include "kccstorelock_p.h"
 #include "kccvalue_p.h"
 #include "platform/hostplatform_p.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QLockFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace hostplatform {
 
+using kccstorefile::Content;
+
 namespace {
 
-const QString formatKey = QStringLiteral("format");
-const QString valuesKey = QStringLiteral("values");
-constexpr int storeFormat = 1;
 // Long enough for any other process to finish its write, short enough that
 // a writer does not hang on a lock nobody releases.
 constexpr int lockWaitMs = 10000;
@@ -28,6 +24,11 @@ void warn(const QString& path, const QString& problem) {
                  QDir::toNativeSeparators(path).toLocal8Bit().constData(),
                  problem.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// The host profile can make the disk fill up part-way through a write.
+qint64 failWriteAfterBytes() {
+    return profileInt(QStringLiteral("valueStore.failWriteAfterBytes"), -1);
 }
 
 } // namespace
@@ -41,17 +42,16 @@ KccStore& KccStore::instance() {
 // loadedPath then dies before another thread can replace loadedPath, which
 // keeps thread checkers that cannot see into Qt's reference counts quiet.
 QVariant KccStore::value(const QString& key, const QVariant& def) {
-    std::lock_guard<std::mutex> locker(lock);
+    std::lock_guard<std::mutex> locker(stateLock);
     const QString path = storeFilePath();
     followDataFolder(path);
     return decoded(key, def);
 }
 
 QVariant KccStore::reloadedValue(const QString& key, const QVariant& def) {
-    std::lock_guard<std::mutex> locker(lock);
+    std::lock_guard<std::mutex> locker(stateLock);
     const QString path = storeFilePath();
-    values = readFile(path);
-    loadedPath = path;
+    load(path);
     return decoded(key, def);
 }
 
@@ -60,19 +60,27 @@ bool KccStore::write(const QString& key, const QVariant& value) {
     const QJsonValue encoded = kccvalue::encode(value, &encodable);
     if (key.isEmpty() || !encodable)
         return false;
-    std::lock_guard<std::mutex> locker(lock);
-    const QString path = storeFilePath();
-    QLockFile fileLock(path + QStringLiteral(".lock"));
-    if (!fileLock.tryLock(lockWaitMs)) {
-        warn(path, QStringLiteral("the lock file stays taken; the write is dropped"));
+    std::lock_guard<std::mutex> writing(writeLock);
+    QString path = storeFilePath();
+    KccStoreLock fileLock(path + QStringLiteral(".lock"));
+    if (!takeLock(fileLock))
+        return false;
+    const Content content = kccstorefile::read(path);
+    if (!mayWriteOver(path, content))
+        return false;
+    QJsonObject merged = content.status == Content::Whole ? content.values : QJsonObject();
+    merged.insert(key, encoded);
+    QString error;
+    if (!kccstorefile::replace(path, merged, failWriteAfterBytes(), &error)) {
+        warn(path, QStringLiteral("the write did not reach the disk whole (%1); the file stays "
+                                  "as it was and the write is dropped")
+                       .arg(error));
         return false;
     }
-    QJsonObject merged = readFile(path);
-    merged.insert(key, encoded);
-    if (!replaceFile(path, merged))
-        return false;
-    values = merged;
-    loadedPath = path;
+    std::lock_guard<std::mutex> locker(stateLock);
+    values = std::move(merged);
+    loadedPath = std::move(path);
+    lastReadProblem.clear();
     return true;
 }
 
@@ -80,37 +88,88 @@ QString KccStore::storeFilePath() {
     return dataFilePath(QStringLiteral("kcc/store.json"));
 }
 
-QJsonObject KccStore::readFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(path, file.errorString());
-        return QJsonObject();
+// A stale lock that cannot be removed fails every write at once; it is
+// reported once, until the lock can be taken again.
+bool KccStore::takeLock(KccStoreLock& fileLock) {
+    const QString storePath = fileLock.path().chopped(5);
+    switch (fileLock.take(lockWaitMs)) {
+    case KccStoreLock::Taken:
+        reportedStaleLocks.remove(fileLock.path());
+        return true;
+    case KccStoreLock::Stale:
+        if (reportedStaleLocks.contains(fileLock.path()))
+            return false;
+        reportedStaleLocks.insert(fileLock.path());
+        break;
+    case KccStoreLock::HeldTooLong:
+    case KccStoreLock::Failed:
+        break;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        warn(path,
-             QStringLiteral("not a value store (%1); read as empty").arg(error.errorString()));
-        return QJsonObject();
-    }
-    return document.object().value(valuesKey).toObject();
+    warn(storePath, fileLock.problem());
+    return false;
 }
 
-bool KccStore::replaceFile(const QString& path, const QJsonObject& stored) {
-    const QJsonObject document{{formatKey, storeFormat}, {valuesKey, stored}};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        warn(path, file.errorString());
+// What a write may do with the file found on disk: nothing unreadable is
+// written over, a damaged file is kept before it is replaced, and a newer
+// host's file is never rewritten in this host's format.
+bool KccStore::mayWriteOver(const QString& path, const Content& content) {
+    switch (content.status) {
+    case Content::Missing:
+    case Content::Whole:
+        return true;
+    case Content::Newer:
+        warn(path, QStringLiteral("format %1 is newer than this host's format %2; the file is "
+                                  "left as it is and the write is dropped")
+                       .arg(content.format)
+                       .arg(kccstorefile::currentFormat));
+        return false;
+    case Content::Unreadable:
+        warn(path, QStringLiteral("cannot be read (%1); the write is dropped rather than "
+                                  "writing over it")
+                       .arg(content.problem));
+        return false;
+    case Content::Damaged:
+        break;
+    }
+    QString error;
+    const QString aside = kccstorefile::keepAside(path, &error);
+    if (aside.isEmpty()) {
+        warn(path, QStringLiteral("is damaged (%1) and cannot be kept aside (%2); the write "
+                                  "is dropped")
+                       .arg(content.problem, error));
         return false;
     }
-    file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        warn(path, file.errorString());
-        return false;
-    }
+    warn(path, QStringLiteral("is damaged (%1); kept aside as \"%2\", and a new store starts "
+                              "with this write")
+                   .arg(content.problem, QDir::toNativeSeparators(aside)));
     return true;
+}
+
+// A file that cannot be read leaves the copy read from it before, the last
+// good answer; a file found damaged at first sight reads as empty.
+void KccStore::load(const QString& path) {
+    const Content content = kccstorefile::read(path);
+    switch (content.status) {
+    case Content::Missing:
+    case Content::Whole:
+    case Content::Newer:
+        values = content.values;
+        lastReadProblem.clear();
+        break;
+    case Content::Damaged:
+    case Content::Unreadable:
+        if (content.problem != lastReadProblem) {
+            warn(path, QStringLiteral("cannot be read (%1); %2")
+                           .arg(content.problem, path == loadedPath
+                                                     ? QStringLiteral("the copy read before stays")
+                                                     : QStringLiteral("it is read as empty")));
+            lastReadProblem = content.problem;
+        }
+        if (path != loadedPath)
+            values = QJsonObject();
+        break;
+    }
+    loadedPath = path;
 }
 
 // Tests and hosts may point the data folder elsewhere at any moment; the
@@ -118,8 +177,7 @@ bool KccStore::replaceFile(const QString& path, const QJsonObject& stored) {
 void KccStore::followDataFolder(const QString& path) {
     if (path == loadedPath)
         return;
-    values = readFile(path);
-    loadedPath = path;
+    load(path);
 }
 
 QVariant KccStore::decoded(const QString& key, const QVariant& def) const {

@@ -5,14 +5,20 @@
 // the file's content in memory; a write takes the store's lock file, merges
 // the key into what is on disk now and replaces the file in one rename, so
 // no process loses another's keys and no reader ever sees half a file.
+// Readers never take the lock file: they read the last file committed.
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <mutex>
 
 namespace hostplatform {
+
+namespace kccstorefile {
+struct Content;
+}
 
 class KccStore {
     Q_DISABLE_COPY(KccStore)
@@ -27,16 +33,24 @@ private:
     KccStore() = default;
 
     static QString storeFilePath();
-    static QJsonObject readFile(const QString& path);
-    static bool replaceFile(const QString& path, const QJsonObject& stored);
+    static bool mayWriteOver(const QString& path, const kccstorefile::Content& content);
+    bool takeLock(class KccStoreLock& fileLock);
 
+    void load(const QString& path);
     void followDataFolder(const QString& path);
     QVariant decoded(const QString& key, const QVariant& def) const;
 
-    // A standard mutex rather than QMutex, so thread checkers see it.
-    std::mutex lock;
+    // Standard mutexes rather than QMutex, so thread checkers see them.
+    // writeLock orders this process's writers, which may wait for another
+    // process; stateLock guards the copy in memory and is never held while
+    // waiting for anything but this process's own reads.
+    std::mutex writeLock;
+    std::mutex stateLock;
     QString loadedPath;
     QJsonObject values;
+    QString lastReadProblem;
+    // Guarded by writeLock: stale lock files already reported.
+    QSet<QString> reportedStaleLocks;
 };
 
 } // namespace hostplatform

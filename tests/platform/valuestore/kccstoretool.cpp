@@ -4,6 +4,8 @@
 //   write <key> <type> <text>      type: bool, int, longlong, double, string or json
 //   writemany <prefix> <count>     writes <prefix><i> = i for i below count
 //   holdlock                       takes the store's lock file and waits to be killed
+//   asnobody <command>...          runs the command as user and group 65534 when
+//                                  started as root, where permissions do not hold
 
 #include "host/krtkcc.h"
 #include "platform/hostplatform.h"
@@ -15,6 +17,9 @@
 #include <QThread>
 
 #include <cstdio>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,11 +58,24 @@ int holdLock() {
         QThread::sleep(1);
 }
 
+bool becomeNobody() {
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("asnobody")) {
+        if (!becomeNobody()) {
+            std::fprintf(stderr, "kccstoretool: cannot become nobody\n");
+            return 3;
+        }
+        args.removeFirst();
+    }
     const QString command = args.value(0);
     if (command == QLatin1String("read")) {
         for (const QString& key : args.mid(1)) {

@@ -2,6 +2,7 @@
 #include "host/krtkcc.h"
 #include "platform/hostplatform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,13 +10,21 @@
 #include <QLockFile>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +96,108 @@ QJsonObject fileObject(const QString& path, bool* parsed) {
     return document.object();
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool putFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The state letter of /proc's stat for a thread of this process.
+bool threadIsAsleep(pid_t thread) {
+    const QByteArray stat = fileBytes(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    const int afterName = stat.lastIndexOf(')');
+    return afterName > 0 && stat.mid(afterName + 2, 1) == "S";
+}
+
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// What this process prints on stderr while it lives, as the user of a host
+// sees it; handed on to the real stderr afterwards.
+class StderrCapture {
+    Q_DISABLE_COPY(StderrCapture)
+public:
+    StderrCapture() {
+        if (!file.open())
+            return;
+        std::fflush(stderr);
+        saved = ::dup(2);
+        ::dup2(file.handle(), 2);
+    }
+    ~StderrCapture() {
+        if (saved < 0)
+            return;
+        const QByteArray captured = text().toLocal8Bit();
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::fwrite(captured.constData(), 1, size_t(captured.size()), stderr);
+    }
+    QString text() {
+        std::fflush(stderr);
+        return QString::fromLocal8Bit(fileBytes(file.fileName()));
+    }
+
+private:
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+// A tmpfs of the given size of its own. Mounting needs root; it is detached
+// whatever happens to the test, which never blocks.
+class SmallFileSystem {
+    Q_DISABLE_COPY(SmallFileSystem)
+public:
+    explicit SmallFileSystem(const QByteArray& size) {
+        if (!runningAsRoot() || !dir.isValid())
+            return;
+        const QByteArray options = "size=" + size;
+        mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+                          options.constData()) == 0;
+        if (!mounted)
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallFileSystem() {
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return mounted; }
+    QString path() const { return dir.path(); }
+    QString mountError() const { return error; }
+    bool makeReadOnly() {
+        return ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills every byte left, as other programs do on a full disk.
+    bool fill() {
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0) {
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir dir;
+    bool mounted = false;
+    QString error;
+};
+
+#define REQUIRE_SMALL_FILE_SYSTEM(disk)                                                            \
+    do {                                                                                           \
+        if (!runningAsRoot())                                                                      \
+            QSKIP("mounting a small tmpfs needs root (CI runs as root); the write-limit seam "     \
+                  "covers the same path");                                                         \
+        QVERIFY2((disk).isMounted(), qPrintable("mount: " + (disk).mountError()));                 \
+    } while (false)
+
 } // namespace
 
 class TestValueStore : public QObject {
@@ -110,10 +221,25 @@ private slots:
     void readersNeverSeeHalfAFile();
     void lockLeftByCrashedWriter();
 
+    void fullDiskKeepsOldFile();
+    void writeStoppedPartWay_data();
+    void writeStoppedPartWay();
+    void damagedStoreIsKeptAside_data();
+    void damagedStoreIsKeptAside();
+    void unreadableStoreIsNotWrittenOver();
+    void newerFormatIsReadAndNeverRewritten();
+    void readersDoNotWaitForAnotherProcessLock();
+    void lockFileFailureNamesTheCause_data();
+    void lockFileFailureNamesTheCause();
+    void staleLockThatStaysIsReportedOnce();
+
 private:
     QString storePath() const { return m_dir->filePath(QStringLiteral("kcc/store.json")); }
-    std::unique_ptr<QProcess> startTool(const QStringList& args) const;
+    std::unique_ptr<QProcess>
+    startTool(const QStringList& args, const QString& dataDir = QString(),
+              QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) const;
     QString runTool(const QStringList& args) const;
+    std::unique_ptr<QProcess> startLockHolder(const QString& dataDir) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -125,17 +251,20 @@ void TestValueStore::init() {
 }
 
 void TestValueStore::cleanup() {
+    hostplatform::removeValue(QStringLiteral("valueStore.failWriteAfterBytes"));
     hostplatform::removeValue(QStringLiteral("dataDir"));
     m_dir.reset();
 }
 
-std::unique_ptr<QProcess> TestValueStore::startTool(const QStringList& args) const {
+std::unique_ptr<QProcess> TestValueStore::startTool(const QStringList& args, const QString& dataDir,
+                                                    QProcess::ProcessChannelMode channels) const {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOST_PLATFORM_DATA_DIR"), m_dir->path());
+    environment.insert(QStringLiteral("HOST_PLATFORM_DATA_DIR"),
+                       dataDir.isEmpty() ? m_dir->path() : dataDir);
     environment.insert(QStringLiteral("HOST_PLATFORM_PROFILE"), QString());
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral(KCC_STORE_TOOL_PATH), args);
     return process;
 }
@@ -146,6 +275,15 @@ QString TestValueStore::runTool(const QStringList& args) const {
         process->exitCode() != 0)
         return QStringLiteral("<tool failed>");
     return QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+}
+
+// A second process that holds the store's lock until it is killed.
+std::unique_ptr<QProcess> TestValueStore::startLockHolder(const QString& dataDir) const {
+    std::unique_ptr<QProcess> holder = startTool({QStringLiteral("holdlock")}, dataDir);
+    if (!holder->waitForReadyRead(30000) ||
+        holder->readAllStandardOutput().trimmed() != QByteArray("locked"))
+        return nullptr;
+    return holder;
 }
 
 void TestValueStore::roundTrip_data() {
@@ -389,9 +527,8 @@ void TestValueStore::readersNeverSeeHalfAFile() {
 
 void TestValueStore::lockLeftByCrashedWriter() {
     QVERIFY(write(QStringLiteral("before"), true));
-    const std::unique_ptr<QProcess> holder = startTool({QStringLiteral("holdlock")});
-    QVERIFY(holder->waitForReadyRead(30000));
-    QCOMPARE(holder->readAllStandardOutput().trimmed(), QByteArray("locked"));
+    const std::unique_ptr<QProcess> holder = startLockHolder(m_dir->path());
+    QVERIFY(holder);
     holder->kill();
     QVERIFY(holder->waitForFinished(30000));
     QVERIFY(QFile::exists(storePath() + QStringLiteral(".lock")));
@@ -399,6 +536,314 @@ void TestValueStore::lockLeftByCrashedWriter() {
     QVERIFY(write(QStringLiteral("after"), true));
     QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(true));
     QCOMPARE(reloadedValue(QStringLiteral("after")), QVariant(true));
+}
+
+// A full file system takes only part of the new file: the write reports
+// false, says why, and the file on disk stays the last whole one.
+void TestValueStore::fullDiskKeepsOldFile() {
+    SmallFileSystem disk("64k");
+    REQUIRE_SMALL_FILE_SYSTEM(disk);
+    hostplatform::setValue(QStringLiteral("dataDir"), disk.path());
+    const QString path = disk.path() + QStringLiteral("/kcc/store.json");
+    const QString big(20000, QLatin1Char('x'));
+
+    StderrCapture stderrText;
+    int whole = 0;
+    bool refused = false;
+    QByteArray before;
+    for (int i = 0; i < 8 && !refused; ++i) {
+        before = fileBytes(path);
+        int calls = 0;
+        bool reported = false;
+        const bool written = krt::kcc::flushWrite(
+            QStringLiteral("big%1").arg(i), big + QString::number(i),
+            [&](bool ok) {
+                ++calls;
+                reported = ok;
+            },
+            {}, krt::kcc::WriteOptions());
+        QCOMPARE(calls, 1);
+        QCOMPARE(reported, written);
+        if (written)
+            ++whole;
+        else
+            refused = true;
+    }
+    QVERIFY2(whole >= 1, "not even the first value fits");
+    QVERIFY2(refused, "every write reported success on a 64 KiB file system");
+    QCOMPARE(fileBytes(path), before);
+    const QString warnings = stderrText.text();
+    QVERIFY2(warnings.contains(QLatin1String("No space left on device")), qPrintable(warnings));
+    QVERIFY2(warnings.contains(path), qPrintable(warnings));
+    for (int i = 0; i < whole; ++i) {
+        const QString key = QStringLiteral("big%1").arg(i);
+        QCOMPARE(reloadedValue(key), QVariant(big + QString::number(i)));
+    }
+    QCOMPARE(storedValue(QStringLiteral("big%1").arg(whole)), absent);
+    QCOMPARE(QDir(disk.path() + QStringLiteral("/kcc"))
+                 .entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("store.json")});
+}
+
+void TestValueStore::writeStoppedPartWay_data() {
+    QTest::addColumn<int>("bytesWritten");
+
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("the opening brace") << 1;
+    QTest::newRow("half the file") << 10000;
+}
+
+// The host profile's write limit makes the disk full part-way, without
+// privileges.
+void TestValueStore::writeStoppedPartWay() {
+    QFETCH(int, bytesWritten);
+    QVERIFY(write(QStringLiteral("kept"), QStringLiteral("before")));
+    const QByteArray before = fileBytes(storePath());
+
+    hostplatform::setValue(QStringLiteral("valueStore.failWriteAfterBytes"), bytesWritten);
+    {
+        StderrCapture stderrText;
+        QVERIFY(!write(QStringLiteral("big"), QString(20000, QLatin1Char('y'))));
+        const QString warnings = stderrText.text();
+        QVERIFY2(warnings.contains(QLatin1String("No space left on device")), qPrintable(warnings));
+    }
+    QCOMPARE(fileBytes(storePath()), before);
+    QCOMPARE(storedValue(QStringLiteral("big")), absent);
+    QCOMPARE(reloadedValue(QStringLiteral("kept")), QVariant(QStringLiteral("before")));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("kcc"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("store.json")});
+
+    hostplatform::removeValue(QStringLiteral("valueStore.failWriteAfterBytes"));
+    QVERIFY(write(QStringLiteral("big"), QStringLiteral("fits now")));
+    QCOMPARE(reloadedValue(QStringLiteral("kept")), QVariant(QStringLiteral("before")));
+}
+
+void TestValueStore::damagedStoreIsKeptAside_data() {
+    QTest::addColumn<QByteArray>("damaged");
+
+    QTest::newRow("truncated") << QByteArray(R"({"format": 1, "values": {"a": {"t": "int", "v")");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("values");
+    QTest::newRow("array") << QByteArray(R"([{"format": 1, "values": {}}])");
+    QTest::newRow("zero-filled") << QByteArray(512, '\0');
+    QTest::newRow("NUL inside") << QByteArray("{\"format\": 1, \"values\": {}}\0\0", 29);
+    QTest::newRow("no values") << QByteArray(
+        R"({"format": 1, "value": {"a": {"t": "int", "v": 1}}})");
+    QTest::newRow("values as array") << QByteArray(R"({"format": 1, "values": [1, 2]})");
+    QTest::newRow("format as text") << QByteArray(R"({"format": "1", "values": {}})");
+}
+
+// The next write keeps the damaged file next to the store, under a name
+// that says so and when, before it starts a new store.
+void TestValueStore::damagedStoreIsKeptAside() {
+    QFETCH(QByteArray, damaged);
+    const QString folder = m_dir->filePath(QStringLiteral("kcc"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(putFile(storePath(), damaged));
+
+    StderrCapture stderrText;
+    QCOMPARE(reloadedValue(QStringLiteral("a")), absent);
+    QVERIFY(write(QStringLiteral("new"), 1));
+
+    const QStringList aside =
+        QDir(folder).entryList({QStringLiteral("store.json.damaged-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^store\\.json\\.damaged-\\d{8}T\\d{6}Z$"))
+                 .match(aside.first())
+                 .hasMatch(),
+             qPrintable(aside.first()));
+    const QString asidePath = folder + QLatin1Char('/') + aside.first();
+    QCOMPARE(fileBytes(asidePath), damaged);
+    const QString warnings = stderrText.text();
+    QVERIFY2(warnings.contains(storePath()) && warnings.contains(asidePath), qPrintable(warnings));
+
+    bool parsed = false;
+    const QJsonObject stored = fileObject(storePath(), &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(stored.value(QStringLiteral("format")), QJsonValue(1));
+    QCOMPARE(stored.value(QStringLiteral("values")).toObject().keys(),
+             QStringList{QStringLiteral("new")});
+}
+
+// A store this process may not read is not replaced by one holding only the
+// new key. Root reads every file, so then a second process writes as nobody.
+void TestValueStore::unreadableStoreIsNotWrittenOver() {
+    QVERIFY(write(QStringLiteral("kept"), QStringLiteral("before")));
+    const QByteArray before = fileBytes(storePath());
+    QFile store(storePath());
+    QVERIFY(store.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QString warnings;
+    if (runningAsRoot()) {
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::setPermissions(m_dir->path(), open));
+        QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("kcc")), open));
+        // Its own file, that it may write but not read.
+        QVERIFY(::chown(QFile::encodeName(storePath()).constData(), 65534, 65534) == 0);
+        QVERIFY(store.setPermissions(QFileDevice::WriteOwner));
+        const std::unique_ptr<QProcess> writer =
+            startTool({QStringLiteral("asnobody"), QStringLiteral("write"), QStringLiteral("new"),
+                       QStringLiteral("int"), QStringLiteral("1")},
+                      QString(), QProcess::SeparateChannels);
+        QVERIFY(writer->waitForFinished(30000));
+        warnings = QString::fromLocal8Bit(writer->readAllStandardError());
+        QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 1,
+                 qPrintable(warnings));
+    } else {
+        QVERIFY(store.setPermissions(QFileDevice::WriteOwner));
+        StderrCapture stderrText;
+        QVERIFY(!write(QStringLiteral("new"), 1));
+        warnings = stderrText.text();
+        QVERIFY(store.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QVERIFY2(warnings.contains(QLatin1String("Permission denied")), qPrintable(warnings));
+    QCOMPARE(fileBytes(storePath()), before);
+    QCOMPARE(reloadedValue(QStringLiteral("kept")), QVariant(QStringLiteral("before")));
+}
+
+// A newer host's file is read as far as this host understands it and left
+// exactly as it is.
+void TestValueStore::newerFormatIsReadAndNeverRewritten() {
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("kcc"))));
+    const QByteArray newer = R"({"format": 2, "index": [1, 2], "values": {
+        "known": {"t": "int", "v": 3},
+        "unknown": {"t": "decimal", "v": "1.50"}}})";
+    QVERIFY(putFile(storePath(), newer));
+
+    QVERIFY(sameTypedValue(reloadedValue(QStringLiteral("known")), 3));
+    QCOMPARE(storedValue(QStringLiteral("unknown")), absent);
+    StderrCapture stderrText;
+    QVERIFY(!write(QStringLiteral("new"), 1));
+    const QString warnings = stderrText.text();
+    QVERIFY2(warnings.contains(QLatin1String("format 2")), qPrintable(warnings));
+    QCOMPARE(fileBytes(storePath()), newer);
+    QVERIFY(sameTypedValue(storedValue(QStringLiteral("known")), 3));
+    QCOMPARE(storedValue(QStringLiteral("new")), absent);
+}
+
+// While a writer of this process waits for another process's lock, reads
+// answer from the last file committed.
+void TestValueStore::readersDoNotWaitForAnotherProcessLock() {
+    QVERIFY(write(QStringLiteral("before"), 1));
+    const std::unique_ptr<QProcess> holder = startLockHolder(m_dir->path());
+    QVERIFY(holder);
+
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> written{false};
+    std::atomic<bool> writeResult{false};
+    std::thread writer([&] {
+        writerThread = ::gettid();
+        writeResult = write(QStringLiteral("after"), 2);
+        written = true;
+    });
+    // Asleep inside the write: waiting for the lock file.
+    QTRY_VERIFY(writerThread.load() != 0 && threadIsAsleep(writerThread.load()));
+    QCOMPARE(storedValue(QStringLiteral("before")), QVariant(1));
+    QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
+    QCOMPARE(reloadedValue(QStringLiteral("after")), absent);
+    const bool readWhileWriterWaited = !written.load();
+
+    holder->kill();
+    holder->waitForFinished(30000);
+    writer.join();
+    QVERIFY2(readWhileWriterWaited, "the reads waited for the writer");
+    QVERIFY(writeResult.load());
+    QCOMPARE(reloadedValue(QStringLiteral("after")), QVariant(2));
+}
+
+void TestValueStore::lockFileFailureNamesTheCause_data() {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("read-only folder") << false
+                                      << (runningAsRoot() ? QStringLiteral("Read-only file system")
+                                                          : QStringLiteral("Permission denied"));
+    QTest::newRow("full disk") << true << QStringLiteral("No space left on device");
+}
+
+void TestValueStore::lockFileFailureNamesTheCause() {
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
+    SmallFileSystem disk("64k");
+    QString folder;
+    if (runningAsRoot()) {
+        REQUIRE_SMALL_FILE_SYSTEM(disk);
+        folder = disk.path();
+    } else if (fullDisk) {
+        QSKIP("filling a disk needs a tmpfs of its own, which needs root");
+    } else {
+        folder = m_dir->path();
+    }
+    hostplatform::setValue(QStringLiteral("dataDir"), folder);
+    const QString kcc = folder + QStringLiteral("/kcc");
+    QVERIFY(write(QStringLiteral("before"), 1));
+    const QByteArray before = fileBytes(kcc + QStringLiteral("/store.json"));
+    if (fullDisk)
+        QVERIFY(disk.fill());
+    else if (runningAsRoot())
+        QVERIFY(disk.makeReadOnly());
+    else
+        QVERIFY(QFile::setPermissions(kcc, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QString warnings;
+    {
+        StderrCapture stderrText;
+        QVERIFY(!write(QStringLiteral("after"), 2));
+        warnings = stderrText.text();
+    }
+    if (!fullDisk && !runningAsRoot())
+        QFile::setPermissions(kcc, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    QVERIFY2(warnings.contains(cause), qPrintable(warnings));
+    QVERIFY2(warnings.contains(kcc + QStringLiteral("/store.json.lock")), qPrintable(warnings));
+    QVERIFY2(!warnings.contains(QLatin1String("stays taken")), qPrintable(warnings));
+    QCOMPARE(fileBytes(kcc + QStringLiteral("/store.json")), before);
+    QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
+}
+
+// A lock left by a dead process in a folder where it cannot be removed fails
+// each write at once, and is reported once.
+void TestValueStore::staleLockThatStaysIsReportedOnce() {
+    SmallFileSystem disk("1m");
+    QString folder = m_dir->path();
+    if (runningAsRoot()) {
+        REQUIRE_SMALL_FILE_SYSTEM(disk);
+        folder = disk.path();
+    }
+    hostplatform::setValue(QStringLiteral("dataDir"), folder);
+    const QString kcc = folder + QStringLiteral("/kcc");
+    QVERIFY(write(QStringLiteral("before"), 1));
+    const std::unique_ptr<QProcess> holder = startLockHolder(folder);
+    QVERIFY(holder);
+    holder->kill();
+    QVERIFY(holder->waitForFinished(30000));
+    if (runningAsRoot())
+        QVERIFY(disk.makeReadOnly());
+    else
+        QVERIFY(QFile::setPermissions(kcc, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    StderrCapture stderrText;
+    std::atomic<int> refused{0};
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 3; ++i)
+            refused += write(QStringLiteral("after%1").arg(i), i) ? 0 : 1;
+        done = true;
+    });
+    // Far less than one wait for a live holder.
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
+    writer.join();
+    const QString warnings = stderrText.text();
+    if (!runningAsRoot())
+        QFile::setPermissions(kcc, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    QCOMPARE(refused.load(), 3);
+    QVERIFY2(warnings.count(QLatin1String("was left by a process that is gone")) == 1,
+             qPrintable(warnings));
+    QVERIFY2(warnings.contains(kcc + QStringLiteral("/store.json.lock")), qPrintable(warnings));
+    QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
 }
 
 VDR_TEST_MAIN(TestValueStore)

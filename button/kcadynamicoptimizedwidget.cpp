@@ -1,8 +1,8 @@
 #include "kcadynamicoptimizedwidget.h"
 
+#include "button/hostscale.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
-#include "host/klitestyle.h"
 
 #include <QPainter>
 
@@ -13,13 +13,13 @@ namespace {
 constexpr int StepPeriodMs = 100;
 constexpr double StepDegrees = 36.0;
 
-QSize rotatingWidgetSize() {
-    static const QSize size = KLiteStyle::dpiScaledSize(QSize(16, 16));
+QSize rotatingWidgetSize(const QWidget* w) {
+    static const QSize size = liteScaledSize(w, QSize(16, 16));
     return size;
 }
 
-QPoint rotatingWidgetPosition() {
-    return KLiteStyle::dpiScaledPoint(isSyncAssistEnabled() ? QPoint(4, 4) : QPoint(4, 6));
+QPoint rotatingWidgetPosition(const QWidget* w) {
+    return liteScaledPoint(w, isSyncAssistEnabled() ? QPoint(4, 4) : QPoint(4, 6));
 }
 
 } // namespace
@@ -32,13 +32,13 @@ KCADynamicOptimizedWidget::KCADynamicOptimizedWidget(QWidget* parent)
 KCADynamicOptimizedWidget::~KCADynamicOptimizedWidget() = default;
 
 void KCADynamicOptimizedWidget::delayInit() {
-    resize(rotatingWidgetSize());
+    resize(rotatingWidgetSize(this));
     if (placedFor) {
         placedFor = false;
         moveToRotatingPosition();
     }
     pixmap = KDrawHelper::loadIcon(QStringLiteral("cloud_sync_kca_arrow_rotate"), this, -1)
-                 .pixmap(rotatingWidgetSize(), QIcon::Normal, QIcon::Off);
+                 .pixmap(rotatingWidgetSize(this), QIcon::Normal, QIcon::Off);
     connect(&timer, &QTimer::timeout, this, &KCADynamicOptimizedWidget::rotateItem);
 }
 
@@ -50,7 +50,7 @@ void KCADynamicOptimizedWidget::placeFor(bool textHidden) {
 }
 
 void KCADynamicOptimizedWidget::moveToRotatingPosition() {
-    move(rotatingWidgetPosition());
+    move(rotatingWidgetPosition(this));
 }
 
 void KCADynamicOptimizedWidget::setRotating(bool on) {

@@ -1,9 +1,8 @@
 #include "kcadynamicwidget.h"
 
+#include "button/hostscale.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
-#include "host/klitestyle.h"
-#include "host/kvexstyle.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -17,16 +16,16 @@ constexpr int PausePeriodMs = 200;
 constexpr int TopOffset = -11;
 constexpr int BottomOffset = 1;
 
-QSize arrowWidgetSize() {
-    return KVEXStyle::dpiScaledSize(QSize(7, 8));
+QSize arrowWidgetSize(const QWidget* w) {
+    return shellScaledSize(w, QSize(7, 8));
 }
 
-QSize arrowPixmapSize() {
-    return KVEXStyle::dpiScaledSize(QSize(7, 19));
+QSize arrowPixmapSize(const QWidget* w) {
+    return shellScaledSize(w, QSize(7, 19));
 }
 
-QPoint arrowWidgetPosition() {
-    return KLiteStyle::dpiScaledPoint(isSyncAssistEnabled() ? QPoint(9, 9) : QPoint(9, 11));
+QPoint arrowWidgetPosition(const QWidget* w) {
+    return liteScaledPoint(w, isSyncAssistEnabled() ? QPoint(9, 9) : QPoint(9, 11));
 }
 
 } // namespace
@@ -39,7 +38,7 @@ KCADynamicWidget::KCADynamicWidget(QWidget* parent)
 KCADynamicWidget::~KCADynamicWidget() = default;
 
 void KCADynamicWidget::delayInit() {
-    resize(arrowWidgetSize());
+    resize(arrowWidgetSize(this));
     if (placedFor) {
         placedFor = false;
         moveToArrowPosition();
@@ -56,7 +55,7 @@ void KCADynamicWidget::placeFor(bool textHidden) {
 }
 
 void KCADynamicWidget::moveToArrowPosition() {
-    move(arrowWidgetPosition());
+    move(arrowWidgetPosition(this));
 }
 
 void KCADynamicWidget::setUpward(bool up) {
@@ -66,8 +65,8 @@ void KCADynamicWidget::setUpward(bool up) {
 void KCADynamicWidget::loadArrowPixmap() {
     const QString name = upward ? QStringLiteral("cloud_sync_kca_arrow_upload")
                                 : QStringLiteral("cloud_sync_kca_arrow_download");
-    arrowPixmap =
-        KDrawHelper::loadIcon(name, this, -1).pixmap(arrowPixmapSize(), QIcon::Normal, QIcon::Off);
+    arrowPixmap = KDrawHelper::loadIcon(name, this, -1)
+                      .pixmap(arrowPixmapSize(this), QIcon::Normal, QIcon::Off);
 }
 
 void KCADynamicWidget::setAnimating(bool on) {
@@ -122,7 +121,7 @@ void KCADynamicWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (!backdrop.isNull())
         painter.drawPixmap(0, 0, backdrop);
-    painter.drawPixmap(QPointF(0, int(KVEXStyle::dpiScaled(offset))), arrowPixmap);
+    painter.drawPixmap(QPointF(0, shellScaled(this, offset)), arrowPixmap);
 }
 
 } // namespace zizuredarazar

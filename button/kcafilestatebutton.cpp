@@ -1,5 +1,6 @@
 #include "kcafilestatebutton.h"
 
+#include "button/hostscale.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcastartupgrace.h"
@@ -17,7 +18,6 @@
 #include "host/kdcinfoc.h"
 #include "host/kdrawhelper.h"
 #include "host/kgeometrychangeevent.h"
-#include "host/klitestyle.h"
 #include "host/klitetoastwidget.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
@@ -58,10 +58,6 @@ bool isOneOf(int value, std::initializer_list<int> values) {
             return true;
     }
     return false;
-}
-
-int scaled(double logicalPixels) {
-    return int(KVEXStyle::dpiScaled(logicalPixels));
 }
 
 // The change leaves the cloud connection: into a connection error, or into
@@ -148,7 +144,7 @@ void KCAFileStateButton::tellButtonService(bool created) {
 
 void KCAFileStateButton::delayInit() {
     setButtonStyle(fileStateBtnDisplayType() != 0 ? 3 : 1);
-    setIconSize(KVEXStyle::dpiScaledSize(QSize(16, 16)));
+    setIconSize(shellScaledSize(this, QSize(16, 16)));
     QPointer<KCAFileStateButton> self(this);
     if (shownType != DisplayType::None) {
         // A state that arrived before the first show is the file's own and
@@ -488,7 +484,7 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
 
 bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
     if (fileStateBtnDisplayType() == 0) {
-        setMaximumSize(KVEXStyle::dpiScaledSize(QSize(24, 24)));
+        setMaximumSize(shellScaledSize(this, QSize(24, 24)));
         return false;
     }
     const int current = maximumWidth();
@@ -497,15 +493,15 @@ bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
     int w = 0;
     if (textHidden) {
         setButtonStyle(1);
-        w = scaled(24);
+        w = shellScaled(this, 24);
     } else {
         setButtonStyle(3);
-        w = fixedAnimatingWidth && !krt::i18n::internationalUi(true) ? scaled(64)
+        w = fixedAnimatingWidth && !krt::i18n::internationalUi(true) ? shellScaled(this, 64)
                                                                      : preferredTextWidth();
     }
     if (w == current)
         return false;
-    setMaximumSize(w, scaled(24));
+    setMaximumSize(w, shellScaled(this, 24));
     updateGeometry();
     update();
     QPointer<KCAFileStateButton> self(this);
@@ -518,9 +514,10 @@ bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
 int KCAFileStateButton::preferredTextWidth() const {
     const QString shown = text();
     if (shown.isEmpty())
-        return scaled(120);
+        return shellScaled(this, 120);
     const int advance = QFontMetrics(font()).horizontalAdvance(shown);
-    return qMin(int(scaled(24) + KVEXStyle::dpiScaled(4) + advance), scaled(120));
+    return qMin(int(shellScaled(this, 24) + shellScaledF(this, 4) + advance),
+                shellScaled(this, 120));
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -532,11 +529,11 @@ void KCAFileStateButton::notifyDisplayStateChanged() {
 }
 
 QSize KCAFileStateButton::sizeHint() const {
-    return KVEXStyle::dpiScaledSize(QSize(120, 24));
+    return shellScaledSize(this, QSize(120, 24));
 }
 
 QSize KCAFileStateButton::minimumSizeHint() const {
-    return KVEXStyle::dpiScaledSize(QSize(24, 24));
+    return shellScaledSize(this, QSize(24, 24));
 }
 
 void KCAFileStateButton::relayoutParent() {
@@ -623,7 +620,7 @@ KStyleOptionToolButton KCAFileStateButton::paintOption() {
         option.toolButtonStyle = toolButtonStyle();
     }
     option.text = text();
-    option.iconSize = KVEXStyle::dpiScaledSize(QSize(16, 16));
+    option.iconSize = shellScaledSize(this, QSize(16, 16));
     if (IKCAPanelControl* panel = panelControl()) {
         if (panel->isPanelShown(1, filePath) || panel->isPanelShown(3, filePath))
             option.state |= QStyle::State_On;
@@ -753,7 +750,7 @@ bool KCAFileStateButton::showConnectionToast() {
     if (!toast || !mainWindow)
         return true;
     const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
-                           int(KLiteStyle::dpiScaled(110.0)));
+                           liteScaled(mainWindow, 110.0));
     toast->move(mainWindow->mapToGlobal(topCentre));
     return true;
 }
@@ -781,7 +778,7 @@ bool KCAFileStateButton::event(QEvent* e) {
     case QEvent::ToolTip: {
         QPoint pos = mapToGlobal(rect().bottomLeft());
         if (isSupportShareAndCooperationV2())
-            pos = KLiteStyle::dpiScaledPoint(width() / 2, 0) + mapToGlobal(rect().bottomLeft());
+            pos = liteScaledPoint(this, QPoint(width() / 2, 0)) + mapToGlobal(rect().bottomLeft());
         if (IKCAPanelControl* panel = panelControl()) {
             if (IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this)))
                 view->showToolTip(pos);

@@ -7,14 +7,34 @@
 
 namespace hostplatform {
 
-static double screenScaleFactor() {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
+namespace {
+
+const QScreen* primaryScreen() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               ? QGuiApplication::primaryScreen()
+               : nullptr;
+}
+
+// What the screen really gives, in device pixels per pixel of a 96 dpi design:
+// Qt multiplies every widget length by the device pixel ratio, and a point-size
+// text is drawn at the screen's logical dpi on top of that. Qt 5 moves part of
+// a scale into either one (a per-screen factor lowers the logical dpi, a
+// rounded factor comes with fonts of another dpi), so neither alone is the
+// scale. Widgets take their font dpi from the screen even where the
+// application asks for 96 dpi fonts, so the screen's value is the one to use.
+double screenScaleFactor() {
+    const QScreen* screen = primaryScreen();
     if (!screen)
         return 1.0;
-    return screen->logicalDotsPerInch() / 96.0;
+    return screen->devicePixelRatio() * screen->logicalDotsPerInchY() / 96.0;
 }
+
+double primaryDevicePixelRatio() {
+    const QScreen* screen = primaryScreen();
+    return screen && screen->devicePixelRatio() > 0.0 ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
 
 double dpiScaleFactor() {
     // A factor of zero or below would collapse every length; such a profile
@@ -23,6 +43,10 @@ double dpiScaleFactor() {
     if (configured.isDouble() && configured.toDouble() > 0.0)
         return configured.toDouble();
     return screenScaleFactor();
+}
+
+double widgetScaleFactor() {
+    return dpiScaleFactor() / primaryDevicePixelRatio();
 }
 
 } // namespace hostplatform

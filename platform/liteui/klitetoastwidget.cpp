@@ -1,6 +1,6 @@
 #include "klitetoastwidget.h"
 
-#include "klitestyle.h"
+#include "platform/dpiscale_p.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,13 +66,13 @@ KLiteToastWidget::KLiteToastWidget(QWidget* parent, Qt::WindowFlags flags, QStyl
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(static_cast<int>(KLiteStyle::dpiScaled(8)));
+    row->setSpacing(static_cast<int>(hostplatform::widgetScaled(8)));
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addWidget(m_label, 1, Qt::AlignVCenter);
     m_icon->setObjectName(QStringLiteral("toastIcon"));
     m_icon->setVisible(false);
     m_label->setObjectName(QStringLiteral("toastText"));
-    m_label->setMaximumWidth(static_cast<int>(KLiteStyle::dpiScaled(480)));
+    m_label->setMaximumWidth(static_cast<int>(hostplatform::widgetScaled(480)));
     setContentWidget(content);
 
     m_stayTimer->setSingleShot(true);
@@ -164,7 +164,7 @@ bool KLiteToastWidget::eventFilter(QObject* watched, QEvent* e) {
 void KLiteToastWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal border = KLiteStyle::dpiScaled(1);
+    const qreal border = hostplatform::widgetScaled(1);
     const QRectF panel = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     painter.setPen(QPen(accentColor(), border));
     painter.setBrush(palette().brush(QPalette::Base));
@@ -187,7 +187,7 @@ void KLiteToastWidget::updateIcon() {
     }
     m_icon->setPixmap(style()
                           ->standardIcon(standard, nullptr, this)
-                          .pixmap(KLiteStyle::dpiScaledSize(QSize(16, 16))));
+                          .pixmap(hostplatform::widgetScaledSize(QSize(16, 16))));
     m_icon->setVisible(true);
 }
 
@@ -230,5 +230,5 @@ void KLiteToastWidget::startStay() {
 }
 
 qreal KLiteToastWidget::cornerRadius() const {
-    return KLiteStyle::dpiScaled(6);
+    return hostplatform::widgetScaled(6);
 }

@@ -1,6 +1,6 @@
 #include "klitewidgetcontainerwindow.h"
 
-#include "klitestyle.h"
+#include "platform/dpiscale_p.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -10,13 +10,13 @@ KLiteWidgetContainerWindow::KLiteWidgetContainerWindow(QWidget* parent, Qt::Wind
     : KLiteWidget(parent, flags | Qt::FramelessWindowHint)
     , m_layout(new QHBoxLayout(this))
     , m_closeButton(new QToolButton(this)) {
-    const int margin = static_cast<int>(KLiteStyle::dpiScaled(8));
+    const int margin = static_cast<int>(hostplatform::widgetScaled(8));
     m_layout->setContentsMargins(margin, margin, margin, margin);
     m_layout->setSpacing(margin);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setAutoRaise(true);
     m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    m_closeButton->setIconSize(KLiteStyle::dpiScaledSize(QSize(10, 10)));
+    m_closeButton->setIconSize(hostplatform::widgetScaledSize(QSize(10, 10)));
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setVisible(false);

@@ -1,7 +1,7 @@
 #include "khoststyle.h"
 
 #include "kstyleoptiontoolbutton.h"
-#include "kvexstyle.h"
+#include "platform/dpiscale_p.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +24,7 @@ struct LabelLayout {
 };
 
 int scaled(double logical) {
-    return static_cast<int>(KVEXStyle::dpiScaled(logical));
+    return static_cast<int>(hostplatform::widgetScaled(logical));
 }
 
 // A plain tool-button option gets the host's defaults: framed, no hints.
@@ -74,7 +74,7 @@ void drawPanel(QPainter* painter, const QRect& rect, PanelLook look, const QPale
         brush = accent;
         break;
     }
-    const qreal radius = KVEXStyle::dpiScaled(3);
+    const qreal radius = hostplatform::widgetScaled(3);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);

@@ -1,7 +1,7 @@
 #include "krbquicktoolbar.h"
 
 #include "krbvarientlengthtoolbutton.h"
-#include "kvexstyle.h"
+#include "platform/dpiscale_p.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -20,7 +20,7 @@ KRbQuickToolbar::KRbQuickToolbar(QWidget* parent)
     : QWidget(parent)
     , m_layout(new QHBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(static_cast<int>(KVEXStyle::dpiScaled(2)));
+    m_layout->setSpacing(static_cast<int>(hostplatform::widgetScaled(2)));
     // The trailing stretch keeps the buttons packed at the leading edge.
     m_layout->addStretch(1);
     connect(this, &KRbQuickToolbar::contentRefreshed, this, &KRbQuickToolbar::relayout);

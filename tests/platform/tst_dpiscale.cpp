@@ -4,7 +4,10 @@
 #include <klitestyle.h>
 #include <kvexstyle.h>
 
+#include <QProcess>
 #include <QScreen>
+
+#include <cstdio>
 
 class TestDpiScale : public QObject {
     Q_OBJECT
@@ -16,6 +19,8 @@ private slots:
     void scaledFromProfile();
     void screenDefault_data();
     void screenDefault();
+    void screenScaleAsTheScreenGives_data();
+    void screenScaleAsTheScreenGives();
 };
 
 void TestDpiScale::scaledFromProfile_data() {
@@ -81,11 +86,65 @@ void TestDpiScale::screenDefault() {
 
     QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    const double factor = screen->logicalDotsPerInch() / 96.0;
+    const double factor = screen->devicePixelRatio() * screen->logicalDotsPerInchY() / 96.0;
     QCOMPARE(KVEXStyle::dpiScaled(96), 96 * factor);
     QCOMPARE(KLiteStyle::dpiScaled(96), 96 * factor);
     QCOMPARE(KVEXStyle::dpiScaledSize(QSize(100, 50)), QSize(int(100 * factor), int(50 * factor)));
 }
 
-VDR_TEST_MAIN(TestDpiScale)
+// Qt's scale factors are read once, at start-up: each screen is a host process
+// of its own, started with the factors in its environment.
+void TestDpiScale::screenScaleAsTheScreenGives_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<double>("expected");
+
+    // QT_FONT_DPI is the screen's dpi before Qt's factors: 96 for a 1x screen.
+    QTest::newRow("1x") << QStringList{"QT_FONT_DPI=96"} << 1.0;
+    QTest::newRow("factor 1.25") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.25"} << 1.25;
+    QTest::newRow("factor 1.5") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
+    QTest::newRow("factor 1.75") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.75"} << 1.75;
+    QTest::newRow("factor 2") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=2"} << 2.0;
+    QTest::newRow("per-screen 1.5 of a 144 dpi screen")
+        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=1.5"} << 1.5;
+    // Qt 5 rounds 150 % to a factor of 2 and draws the fonts at 144 / 2 dpi.
+    QTest::newRow("150 % rounded to 2")
+        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
+    QTest::newRow("per-screen 2 of a 96 dpi screen")
+        << QStringList{"QT_FONT_DPI=96", "QT_SCREEN_SCALE_FACTORS=2"} << 1.0;
+    QTest::newRow("144 dpi without Qt scaling") << QStringList{"QT_FONT_DPI=144"} << 1.5;
+}
+
+void TestDpiScale::screenScaleAsTheScreenGives() {
+    QFETCH(QStringList, environment);
+    QFETCH(double, expected);
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VDR_PRINT_SCALE"), QStringLiteral("1"));
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    host.setProcessEnvironment(env);
+    host.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(host.waitForFinished(30000));
+    QCOMPARE(host.exitCode(), 0);
+    const QStringList scales =
+        QString::fromLatin1(host.readAllStandardOutput()).split(QLatin1Char(' '));
+    QCOMPARE(scales.size(), 2);
+    QCOMPARE(scales[0].toDouble(), expected);
+    QCOMPARE(scales[1].toDouble(), expected);
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("VDR_PRINT_SCALE")) {
+        KxApplication app(argc, argv);
+        hostplatform::setProfile(QJsonObject());
+        printf("%.4f %.4f", KVEXStyle::dpiScaled(1.0), KLiteStyle::dpiScaled(1.0));
+        return 0;
+    }
+    KxApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDpiScale tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_dpiscale.moc"

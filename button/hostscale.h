@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace zizuredarazar {
+
+// Lengths of the button and its overlays, from the host's DPI functions.
+//
+// The host's functions give device pixels: what the screen really gives, the
+// device pixel ratio and the font dpi together. Qt lays widgets out in
+// device-independent pixels and multiplies them by the device pixel ratio on
+// the way to the screen, so the host's length is divided by the ratio the
+// widget is drawn at. What is left is the scale a point-size text is drawn at:
+// the icon, the gaps and the width cap grow with the text, and the button
+// reads at every scale as at 1x, only larger. Where Qt does not scale
+// (ratio 1) the host's lengths are used as they are.
+//
+// Shell lengths come from KVEXStyle, lite ones from KLiteStyle; both truncate
+// toward zero after the division, never twice.
+int shellScaled(const QWidget* widget, double logical);
+double shellScaledF(const QWidget* widget, double logical);
+QSize shellScaledSize(const QWidget* widget, const QSize& logical);
+int liteScaled(const QWidget* widget, double logical);
+QSize liteScaledSize(const QWidget* widget, const QSize& logical);
+QPoint liteScaledPoint(const QWidget* widget, const QPoint& logical);
+
+} // namespace zizuredarazar

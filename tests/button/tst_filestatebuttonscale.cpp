@@ -1,0 +1,291 @@
+// The button as a user's screen shows it: at 125 to 200 % (Qt's global and
+// per-screen factors, the rounded 150 % of Qt 5) it reads as at 1x, only
+// larger: the same elided text, the icon and the height grown by the scale.
+//
+// Qt reads its scale factors once, at start-up, so each screen is a host
+// process of its own: this test starts itself with the factors in the
+// environment, and the child reports what the button painted.
+
+#include "buttonfixture.h"
+#include "common/testmain.h"
+
+#include "frame/kcauihandler.h"
+#include "host/kmainwindow.h"
+#include "host/krbquicktoolbar.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPaintEngine>
+#include <QProcess>
+
+#include <cstdio>
+
+using namespace zizuredarazar;
+using namespace vdrtest;
+
+namespace {
+
+// What the button's paint asks for: every text run and every picture, in the
+// button's coordinates.
+class PaintRecorder : public QPaintDevice {
+public:
+    explicit PaintRecorder(const QWidget* source)
+        : source(source)
+        , engine(this) {}
+
+    struct Run {
+        QString text;
+        QRectF rect;
+    };
+    QList<Run> runs;
+    QList<QRectF> pictures;
+
+    QPaintEngine* paintEngine() const override { return const_cast<Engine*>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return source->width();
+        case PdmHeight:
+            return source->height();
+        case PdmWidthMM:
+            return source->widthMM();
+        case PdmHeightMM:
+            return source->heightMM();
+        case PdmDpiX:
+            return source->logicalDpiX();
+        case PdmDpiY:
+            return source->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return source->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return source->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1; // logical coordinates; the report multiplies by the ratio
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PaintRecorder* r)
+            : QPaintEngine(AllFeatures)
+            , recorder(r) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
+            recorder->pictures << transform.mapRect(r);
+        }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {
+            recorder->pictures << transform.mapRect(r);
+        }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QRectF run(p.x(), p.y() - item.ascent(), item.width(),
+                             item.ascent() + item.descent());
+            recorder->runs << Run{item.text(), transform.mapRect(run)};
+        }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        Type type() const override { return User; }
+
+    private:
+        PaintRecorder* recorder;
+        QTransform transform;
+    };
+    friend class Engine;
+
+    const QWidget* source;
+    Engine engine;
+};
+
+QJsonArray rectJson(const QRectF& r, qreal ratio) {
+    return QJsonArray{r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio};
+}
+
+QRectF rectOf(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+}
+
+// The child: a host window with the button in its quick toolbar, showing a
+// state whose text is elided at 1x. Prints, in device pixels, what it painted.
+int paintButtonAndReport(int argc, char** argv) {
+    KxApplication app(argc, argv);
+    QFont font = QApplication::font();
+    font.setPointSize(9); // a desktop's text: 12 pixels at 96 dpi
+    QApplication::setFont(font);
+    if (qEnvironmentVariable("VDR_DIRECTION") == QLatin1String("rtl"))
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    hostplatform::setProfile(QJsonObject()); // the screen's own scale
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    applySwitches(Switches());
+    applyDisplayTypeSetting(1);
+    if (!KCAUiHandler::instance()->init()) // the skin with the module's icons
+        return 2;
+
+    KMainWindow window;
+    auto* toolbar = new KRbQuickToolbar;
+    window.setMenuWidget(toolbar);
+    window.resize(600, 80);
+    auto* button = new KCAFileStateButton(toolbar, 1);
+    toolbar->addButton(button);
+    button->bindQuickToolBar(0);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 3;
+    button->stateRelatedItem()->notifyStateChanged(cloudState(3, 6, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+    QApplication::processEvents();
+
+    PaintRecorder recorder(button);
+    button->render(&recorder);
+    const qreal ratio = button->devicePixelRatioF();
+    QJsonArray runs;
+    for (const PaintRecorder::Run& run : recorder.runs)
+        runs << QJsonObject{{"text", run.text}, {"rect", rectJson(run.rect, ratio)}};
+    QJsonArray pictures;
+    for (const QRectF& picture : recorder.pictures)
+        pictures << rectJson(picture, ratio);
+    const QJsonObject report{{"text", button->text()},
+                             {"size", rectJson(QRectF(QPointF(), QSizeF(button->size())), ratio)},
+                             {"runs", runs},
+                             {"pictures", pictures}};
+    printf("%s", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
+QJsonObject paintedAt(const QStringList& environment, const QString& direction) {
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VDR_PAINT_BUTTON"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VDR_DIRECTION"), direction);
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!host.waitForFinished(60000) || host.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(host.readAllStandardOutput()).object();
+}
+
+// The painted text runs in order from left to right, as the eye reads them
+// along the row.
+QString visualText(const QJsonObject& painted) {
+    QList<QPair<double, QString>> runs;
+    for (const QJsonValue& run : painted.value("runs").toArray())
+        runs << qMakePair(rectOf(run.toObject().value("rect")).x(),
+                          run.toObject().value("text").toString());
+    std::sort(runs.begin(), runs.end());
+    QString text;
+    for (const auto& run : runs)
+        text += run.second;
+    return text;
+}
+
+QRectF textArea(const QJsonObject& painted) {
+    QRectF area;
+    for (const QJsonValue& run : painted.value("runs").toArray())
+        area |= rectOf(run.toObject().value("rect"));
+    return area;
+}
+
+// The icon is the one picture the button paints.
+QRectF iconArea(const QJsonObject& painted) {
+    const QJsonArray pictures = painted.value("pictures").toArray();
+    return pictures.size() == 1 ? rectOf(pictures.first()) : QRectF();
+}
+
+const QString Ellipsis = QString(QChar(0x2026));
+
+} // namespace
+
+class TestFileStateButtonScale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsAsAt1x_data();
+    void readsAsAt1x();
+
+private:
+    QJsonObject at1x;
+};
+
+void TestFileStateButtonScale::initTestCase() {
+    at1x = paintedAt({"QT_FONT_DPI=96"}, "ltr");
+    QVERIFY(!at1x.isEmpty());
+    // The text must be elided at 1x, or the test would not see the cap.
+    QCOMPARE(at1x.value("text").toString(), QStringLiteral("Connection failure"));
+    QVERIFY2(visualText(at1x).endsWith(Ellipsis), qPrintable(visualText(at1x)));
+    QCOMPARE(iconArea(at1x).size(), QSizeF(16, 16));
+}
+
+void TestFileStateButtonScale::readsAsAt1x_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<double>("scale");
+
+    // QT_FONT_DPI is the screen's dpi before Qt's factors.
+    QTest::newRow("125 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.25"} << 1.25;
+    QTest::newRow("150 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
+    QTest::newRow("175 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.75"} << 1.75;
+    QTest::newRow("200 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=2"} << 2.0;
+    QTest::newRow("150 % per screen")
+        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=1.5"} << 1.5;
+    QTest::newRow("150 % rounded to 2")
+        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
+    QTest::newRow("200 % per screen")
+        << QStringList{"QT_FONT_DPI=192", "QT_SCREEN_SCALE_FACTORS=2"} << 2.0;
+    QTest::newRow("150 % without Qt scaling") << QStringList{"QT_FONT_DPI=144"} << 1.5;
+}
+
+void TestFileStateButtonScale::readsAsAt1x() {
+    QFETCH(QStringList, environment);
+    QFETCH(double, scale);
+
+    const QJsonObject painted = paintedAt(environment, "ltr");
+    QVERIFY(!painted.isEmpty());
+
+    QCOMPARE(visualText(painted), visualText(at1x));
+    const QRectF icon = iconArea(painted);
+    const QRectF icon1x = iconArea(at1x);
+    // Whole logical pixels at a fractional ratio: one device pixel either way.
+    QVERIFY2(qAbs(icon.width() - icon1x.width() * scale) <= 1.0,
+             qPrintable(QString::number(icon.width())));
+    QVERIFY(qAbs(icon.height() - icon1x.height() * scale) <= 1.0);
+    const QRectF size = rectOf(painted.value("size"));
+    const QRectF size1x = rectOf(at1x.value("size"));
+    QVERIFY2(qAbs(size.height() - size1x.height() * scale) <= 2.0,
+             qPrintable(QString::number(size.height())));
+    QVERIFY2(qAbs(size.width() - size1x.width() * scale) <= 2.0,
+             qPrintable(QString::number(size.width())));
+    // The gap between icon and text grows with them.
+    const double gap = textArea(painted).left() - icon.right();
+    const double gap1x = textArea(at1x).left() - icon1x.right();
+    QVERIFY2(qAbs(gap - gap1x * scale) <= 2.0, qPrintable(QString::number(gap)));
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("VDR_PAINT_BUTTON"))
+        return paintButtonAndReport(argc, argv);
+    KxApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFileStateButtonScale tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_filestatebuttonscale.moc"

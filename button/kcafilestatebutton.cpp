@@ -4,6 +4,7 @@
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcastartupgrace.h"
+#include "button/kcastatedescription.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -152,8 +153,10 @@ void KCAFileStateButton::delayInit() {
         applyLength(isTransferType(shownType));
     } else if (isSupportShareAndCooperationV2()) {
         applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
+        setStateDetail(text());
     } else {
         applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
+        setStateDetail(text());
     }
     if (!self)
         return;
@@ -242,6 +245,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
                  QString::number(old.majorState), QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
+    setStateDetail(KCAStateDescription::describe(info, state, item));
     if (same && !textChanged && continuesRunningTransfer(info.type)) {
         // The host re-sends a running transfer: restarting the overlay would
         // hold its step back, and nothing on the button has changed.
@@ -316,7 +320,9 @@ DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
             return show(DisplayType::Error, tr("Connection failure"), false);
         if (m == 201 || m == 202)
             return show(DisplayType::Error, tr("Access Failed"), false);
-        return show(DisplayType::Error, QString(), false);
+        // An unlisted minor state is a failure to connect, as its telemetry
+        // says: a button with an empty text has no name to be read out.
+        return show(DisplayType::Error, tr("Connection failure"), false);
     case 3:
         return show(DisplayType::NotUploaded, tr("Not Upload"), true);
     case 4:
@@ -416,6 +422,19 @@ QString KCAFileStateButton::iconPathForType(int type) {
     if (isSyncAssistEnabled())
         path.replace(QStringLiteral(".svg"), QStringLiteral("_2023.svg"), Qt::CaseSensitive);
     return path;
+}
+
+void KCAFileStateButton::setStateDetail(const QString& detail) {
+    stateDetail = detail;
+    updateAccessibleDescription();
+}
+
+// A tool tip of the widget's own is what a sighted user reads on hovering, so
+// it is the description too; the host's tool tip is drawn elsewhere.
+void KCAFileStateButton::updateAccessibleDescription() {
+    const QString description = toolTip().isEmpty() ? stateDetail : toolTip();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
@@ -795,6 +814,9 @@ bool KCAFileStateButton::event(QEvent* e) {
             setEnabled(operable);
         return true;
     }
+    case QEvent::ToolTipChange:
+        updateAccessibleDescription();
+        return KCAButtonBase::event(e);
     case HostSwallowedEventA:
     case HostSwallowedEventB:
         return true;

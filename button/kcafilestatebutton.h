@@ -78,6 +78,8 @@ private:
 
     void connectStateObserver();
     void onClickedWithoutMouse();
+    void setStateDetail(const QString& detail);
+    void updateAccessibleDescription();
     void takeTabPlace();
     void tellButtonService(bool created);
     void relayoutParent();
@@ -106,6 +108,9 @@ private:
     // Set while a mouse release runs, until the clicked() it emits: that click
     // dispatches through the host's left-button signal, not a second time.
     bool mouseClickPending = false;
+    // The accessible description of the shown state, unless a tool tip of the
+    // widget's own takes its place.
+    QString stateDetail;
 };
 
 } // namespace zizuredarazar

@@ -124,5 +124,30 @@
         <source>Unable to connect to the server, please check the network first.</source>
         <translation>Keine Verbindung zum Server. Bitte prüfen Sie zuerst die Netzwerkverbindung.</translation>
     </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>User: %1</source>
+        <translation>Benutzer: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Device: %1</source>
+        <translation>Gerät: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Failure: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Error code %1</source>
+        <translation>Fehlercode %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Last cloud update: %1</source>
+        <translation>Letzte Aktualisierung in der Cloud: %1</translation>
+    </message>
 </context>
 </TS>

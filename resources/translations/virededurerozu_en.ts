@@ -124,5 +124,30 @@
         <source>Unable to connect to the server, please check the network first.</source>
         <translation>Unable to connect to the server, please check the network first.</translation>
     </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>User: %1</source>
+        <translation>User: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Device: %1</source>
+        <translation>Device: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Failure: %1</source>
+        <translation>Failure: %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Error code %1</source>
+        <translation>Error code %1</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Last cloud update: %1</source>
+        <translation>Last cloud update: %1</translation>
+    </message>
 </context>
 </TS>

@@ -23,7 +23,6 @@ using namespace vdrtest;
 
 namespace {
 
-const QString filePath = QStringLiteral("c:\\docs\\a.docx");
 const char ClickEvent[] = "nuo_cooperationarea_sync_clickonbtn2022";
 
 enum class Activation { Mouse, Space, Return, PressAction };
@@ -90,12 +89,22 @@ private slots:
     void focusPolicyIsTheHostButtons();
     void keyboardFocusDrawsStyleFrame();
 
+    void descriptionCarriesStateDetail_data();
+    void descriptionCarriesStateDetail();
+    void descriptionFollowsStateOnce();
+    void ownToolTipIsDescription();
+    void noStateLeavesButtonWithoutName();
+
 private:
     void build();
     void showAndActivate();
     void push(const QJsonObject& cloudState);
+    void pushState(const QJsonObject& itemInfo, const QJsonObject& state);
     void activate(Activation how);
 
+    // The state manager keeps a file's record between tests: each test has its own file.
+    QString filePath;
+    int files = 0;
     RecordingHost* host = nullptr;
     KMainWindow* window = nullptr;
     KRbQuickToolbar* toolbar = nullptr;
@@ -110,6 +119,7 @@ void TestFileStateButtonAccess::initTestCase() {
 }
 
 void TestFileStateButtonAccess::init() {
+    filePath = QStringLiteral("c:\\docs\\a%1.docx").arg(++files);
     hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
     hostplatform::clearDcJournal();
     applySwitches(Switches());
@@ -163,8 +173,14 @@ void TestFileStateButtonAccess::showAndActivate() {
 }
 
 void TestFileStateButtonAccess::push(const QJsonObject& cloudState) {
-    const QJsonObject itemInfo{{"filePath", filePath}, {"fileId", "f1"}};
-    const QJsonObject state{{"cloudState", cloudState}};
+    pushState(QJsonObject(), QJsonObject{{"cloudState", cloudState}});
+}
+
+void TestFileStateButtonAccess::pushState(const QJsonObject& extraItemInfo,
+                                          const QJsonObject& state) {
+    QJsonObject itemInfo{{"filePath", filePath}, {"fileId", "f1"}};
+    for (auto it = extraItemInfo.begin(); it != extraItemInfo.end(); ++it)
+        itemInfo.insert(it.key(), it.value());
     QVERIFY(QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
                                       Q_ARG(QObject*, button.data()), Q_ARG(QString, filePath),
                                       Q_ARG(QJsonObject, itemInfo), Q_ARG(QJsonObject, state),
@@ -337,6 +353,136 @@ void TestFileStateButtonAccess::keyboardFocusDrawsStyleFrame() {
     QTest::keyClick(button, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), document);
     QCOMPARE(button->grab().toImage(), unfocused);
+}
+
+void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
+    QTest::addColumn<QJsonObject>("itemInfo");
+    QTest::addColumn<QJsonObject>("state");
+    QTest::addColumn<QString>("description");
+
+    const QDateTime when = QDateTime::currentDateTime().addSecs(-60);
+    const QString seconds = QString::number(when.toSecsSinceEpoch());
+    auto cloud = [](int a, int m, int n) {
+        return QJsonObject{{"assistState", a}, {"majorState", m}, {"minorState", n}};
+    };
+    QTest::newRow("synced, with its time")
+        << QJsonObject{{"newCloudVersionTime", seconds}}
+        << QJsonObject{{"cloudState", cloud(2, 6, 0)}}
+        << QStringLiteral("%1 Update\nLast cloud update: %2")
+               .arg(when.toString("hh:mm"), QLocale().toString(when, QLocale::ShortFormat));
+    QTest::newRow("synced, time unknown")
+        << QJsonObject{{"newCloudVersionTime", "4294967295"}}
+        << QJsonObject{{"cloudState", cloud(2, 6, 0)}} << QStringLiteral("Updated");
+    QTest::newRow("locked: holder and device")
+        << QJsonObject()
+        << QJsonObject{{"cloudState", cloud(2, 6, 0)},
+                       {"lockInfo", QJsonObject{{"lockType", 1},
+                                                {"lockUserId", "alice"},
+                                                {"lockDevName", "ALICE-PC"}}}}
+        << QStringLiteral("Is Locked\nUser: alice\nDevice: ALICE-PC");
+    QTest::newRow("co-edited: only the device known")
+        << QJsonObject()
+        << QJsonObject{{"cloudState", cloud(2, 5, 0)},
+                       {"lockInfo", QJsonObject{{"lockType", 2}, {"lockDevName", "Tablet İ"}}}}
+        << QStringLiteral("Is Collaborating\nDevice: Tablet İ");
+    QTest::newRow("failure with message and code")
+        << QJsonObject{{"errMsg", "The cloud space is read-only"}, {"errCode", 507}}
+        << QJsonObject{{"cloudState", cloud(2, 19, 0)}}
+        << QStringLiteral("Update Failed\nFailure: The cloud space is read-only\nError code 507");
+    QTest::newRow("no failure detail outside an error")
+        << QJsonObject{{"errMsg", "stale"}, {"errCode", 3}}
+        << QJsonObject{{"cloudState", cloud(2, 7, 0)}} << QStringLiteral("Has New Version");
+}
+
+void TestFileStateButtonAccess::descriptionCarriesStateDetail() {
+    QFETCH(QJsonObject, itemInfo);
+    QFETCH(QJsonObject, state);
+    QFETCH(QString, description);
+    build();
+    showAndActivate();
+
+    pushState(itemInfo, state);
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->text(QAccessible::Name), description.section(QLatin1Char('\n'), 0, 0));
+}
+
+// Each change of the detail is announced once, with the name change of the
+// same push; a push that changes nothing announces nothing.
+void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
+    build();
+    showAndActivate();
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+             QStringLiteral("Is Querying"));
+    AccessibilityRecorder recorder;
+    const QJsonObject locked{
+        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}},
+        {"lockInfo", QJsonObject{{"lockType", 1}, {"lockUserId", "alice"}}}};
+
+    pushState(QJsonObject(), locked);
+    QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is Locked"});
+
+    recorder.clear();
+    pushState(QJsonObject(), locked);
+    QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 0);
+
+    // The holder changes, the text does not: the description alone is news.
+    pushState(QJsonObject(), QJsonObject{{"lockInfo", QJsonObject{{"lockUserId", "bob"}}}});
+    QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
+    QCOMPARE(recorder.namesAnnounced(button), QStringList());
+    QCOMPARE(button->accessibleDescription(), QStringLiteral("Is Locked\nUser: bob"));
+}
+
+void TestFileStateButtonAccess::ownToolTipIsDescription() {
+    build();
+    showAndActivate();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+
+    button->setToolTip(QStringLiteral("A newer version is in the cloud"));
+    QCOMPARE(iface->text(QAccessible::Description),
+             QStringLiteral("A newer version is in the cloud"));
+    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    QCOMPARE(iface->text(QAccessible::Description),
+             QStringLiteral("A newer version is in the cloud"));
+
+    button->setToolTip(QString());
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Is In Conflict"));
+}
+
+// Every state the mapping shows gives the button a text, and so a name:
+// all assist states, the major states and their listed minor states and one
+// unlisted, with every lock type and modify flag.
+void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
+    build();
+    showAndActivate();
+    const QList<int> minors{0, 101, 200, 201, 202, 203, 300, 500, 600, 999};
+    QStringList nameless;
+    for (int a = 0; a <= 3; ++a)
+        for (int m = 0; m <= 23; ++m)
+            for (int minor : minors)
+                for (int lock = 0; lock <= 4; ++lock)
+                    for (int flags = 0; flags < 4; ++flags) {
+                        KCAStateInfo state = cloudState(a, m, minor, lock, false, flags & 1);
+                        KCAStateRelatedItemInfo item = fileItem(filePath);
+                        if (flags & 2)
+                            item.fileId.clear();
+                        const DisplayInfo info = button->makeDisplayInfo(state, item);
+                        if (info.type != DisplayType::None && info.text.isEmpty())
+                            nameless << QStringLiteral("%1|%2|%3 L%4")
+                                            .arg(a)
+                                            .arg(m)
+                                            .arg(minor)
+                                            .arg(lock);
+                    }
+    nameless.removeDuplicates();
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(", ")));
+
+    push(QJsonObject{{"assistState", 2}, {"majorState", 2}, {"minorState", 203}});
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+             QStringLiteral("Connection failure"));
 }
 
 VDR_TEST_MAIN(TestFileStateButtonAccess)

@@ -159,8 +159,9 @@ void TestFileStateButtonDisplay::makeDisplayInfo_data() {
                       << QString("Access Failed") << false;
     row("10 M2 m202") << true << false << cloudState(2, 2, 202) << none << id << 4
                       << QString("Access Failed") << false;
-    row("10 M2 m203 empty text") << false << false << cloudState(2, 2, 203) << none << id << 4
-                                 << QString("") << false;
+    // An unlisted minor state reads as the connection failure its telemetry reports.
+    row("10 M2 m203 falls back") << false << false << cloudState(2, 2, 203) << none << id << 4
+                                 << QString("Connection failure") << false;
     // rule 11
     row("11 M3, sync off") << false << false << cloudState(2, 3, 300) << none << id << 2
                            << QString("Not Upload") << false;

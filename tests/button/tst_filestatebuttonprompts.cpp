@@ -302,7 +302,7 @@ void TestFileStateButtonPrompts::errorTelemetry_data() {
     QTest::newRow("access failed 202")
         << cloudState(2, 2, 202) << QString("Access Failed") << QString("access_failed");
     QTest::newRow("access, other minor")
-        << cloudState(2, 2, 203) << QString("") << QString("connection_failed");
+        << cloudState(2, 2, 203) << QString("Connection failure") << QString("connection_failed");
     QTest::newRow("update failed 19")
         << cloudState(2, 19, 0) << QString("Update Failed") << QString("update_failed");
     QTest::newRow("update failed 20")

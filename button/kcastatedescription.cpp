@@ -1,0 +1,42 @@
+#include "kcastatedescription.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+namespace zizuredarazar {
+
+QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateInfo& state,
+                                      const KCAStateRelatedItemInfo& item) {
+    QStringList lines{shown.text};
+    const QString updated = updateTimeLine(item.newCloudVersionTime);
+    if (!updated.isEmpty())
+        lines << updated;
+    if (shown.type == DisplayType::Locked || shown.type == DisplayType::Collaborating) {
+        const KCALockInfo& lock = state.lockInfo;
+        if (!lock.lockUserId.isEmpty())
+            lines << tr("User: %1").arg(lock.lockUserId);
+        if (!lock.lockDevName.isEmpty())
+            lines << tr("Device: %1").arg(lock.lockDevName);
+    }
+    if (shown.type == DisplayType::Error) {
+        if (!item.errMsg.isEmpty())
+            lines << tr("Failure: %1").arg(item.errMsg);
+        if (item.errCode != 0)
+            lines << tr("Error code %1").arg(item.errCode);
+    }
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The same times the button shows as "Updated" carry no date here.
+QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime) {
+    bool ok = false;
+    const uint seconds = newCloudVersionTime.toUInt(&ok);
+    if (!ok || seconds == 0 || seconds == 4294967295u)
+        return QString();
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
+    return tr("Last cloud update: %1").arg(QLocale().toString(when, QLocale::ShortFormat));
+}
+
+} // namespace zizuredarazar

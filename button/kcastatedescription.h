@@ -1,0 +1,25 @@
+#pragma once
+
+#include "button/displayinfo.h"
+#include "state/kcastateinfo.h"
+#include "state/kcastaterelatediteminfo.h"
+
+#include <QCoreApplication>
+
+namespace zizuredarazar {
+
+// The detail of a shown state that a sighted user gets from the host's tool
+// tip and the icon: the whole state text, the time of the last cloud update,
+// who and which device hold a lock, and the failure. It is the button's
+// accessible description, one fact per line.
+class KCAStateDescription {
+    Q_DECLARE_TR_FUNCTIONS(zizuredarazar::KCAFileStateButton)
+public:
+    static QString describe(const DisplayInfo& shown, const KCAStateInfo& state,
+                            const KCAStateRelatedItemInfo& item);
+
+private:
+    static QString updateTimeLine(const QString& newCloudVersionTime);
+};
+
+} // namespace zizuredarazar

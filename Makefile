@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DVDR_WERROR=ON -DVDR_XVFB_TESTS=ON
 endif
 
-.PHONY: all deps configure build test demo screenshots install bench clean
+.PHONY: all deps configure build test demo screenshots install package bench clean
 
 all: build
 
@@ -37,7 +37,11 @@ screenshots: build
 	cp $(BUILD)/screenshots/05-uploading.png docs/images/window-uploading.png
 
 install: build
-	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(CURDIR)/out)
+	cmake --install $(BUILD) --strip --prefix $(or $(PREFIX),$(CURDIR)/out)
+
+# The Debian packages (module; sandbox with the host stand-in) in $(BUILD)/packages.
+package: build
+	cmake --build $(BUILD) --target package
 
 # Runs every benchmark (built with everything else, never run by ctest);
 # BENCH_ARGS reach each of them, for example BENCH_ARGS=--benchmark_filter=Push.

@@ -2,7 +2,8 @@
 # Installs what building and testing need, from Debian's packages.
 set -eu
 packages=(cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5svg5-dev qttools5-dev
-          qttools5-dev-tools xvfb xauth libbenchmark-dev)
+          qttools5-dev-tools xvfb xauth libbenchmark-dev
+          dpkg-dev file lintian fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

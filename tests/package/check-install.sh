@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The install tree as a host team receives it:
+#   check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR VERSION
+# installs into WORK_DIR/prefix, compiles every installed header alone, looks
+# for build-machine paths in every installed file, checks the module's exports,
+# moves the prefix, then checks find_package (version rules), pkg-config and
+# builds and runs examples/minimal-host against the moved prefix alone.
+set -euo pipefail
+build=$1 source=$2 work=$3 version=$4
+fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/examplerun.sh"
+
+rm -rf "$work" && mkdir -p "$work"
+cmake --install "$build" --prefix "$work/prefix" --strip >"$work/install.log"
+prefix=$work/prefix
+module=$prefix/lib/virededurerozu/libvirededurerozu.so
+[ -f "$module" ] || fail "no module at $module"
+
+# Each installed header on its own, with Qt's headers and nothing else.
+qtflags=$(pkg-config --cflags Qt5Widgets)
+count=0
+for header in "$prefix"/include/virededurerozu/*.h; do
+    name=$(basename "$header")
+    printf '#include <virededurerozu/%s>\n' "$name" \
+        | g++ -std=c++17 -fPIC -fsyntax-only -Wall -Wextra -Werror -x c++ - \
+              -I"$prefix/include" $qtflags 2>"$work/header.err" \
+        || { cat "$work/header.err"; fail "$name does not compile alone"; }
+    count=$((count + 1))
+done
+[ "$count" -ge 12 ] || fail "only $count installed headers"
+
+# No path of this machine's build in any installed file, text or binary.
+for dir in "$build" "$source"; do
+    if grep -rlF -- "$dir" "$prefix" >"$work/paths.txt"; then
+        cat "$work/paths.txt"; fail "installed files name $dir"
+    fi
+done
+readelf -d "$module" | grep -E 'RUNPATH|RPATH' | grep -vq '\$ORIGIN' \
+    && fail "the module's search path is not relative to it"
+
+# Exactly the eight exports, nothing else.
+nm -D --defined-only "$module" | awk '{print $3}' | sort >"$work/exports.txt"
+printf '%s\n' getNotifyReceiverObj getStateMgrInfo initZizuredarAzar initZizuredarAzarButton \
+    setActionControl setCloudDataContorl setPanelControl uninitZizuredarAzar \
+    | sort >"$work/exports.expected"
+diff -u "$work/exports.expected" "$work/exports.txt" || fail "the module exports other names"
+
+# The prefix may move after install.
+mv "$prefix" "$work/moved" && prefix=$work/moved
+
+# find_package: the version asked for is honoured with same-major rules.
+mkdir -p "$work/find"
+cat >"$work/find/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(findcheck CXX)
+find_package(virededurerozu ${WANT} REQUIRED)
+get_target_property(_module virededurerozu::module IMPORTED_LOCATION)
+get_target_property(_type virededurerozu::module TYPE)
+get_target_property(_includes virededurerozu::headers INTERFACE_INCLUDE_DIRECTORIES)
+message(STATUS "found ${virededurerozu_VERSION} ${_type} ${_module} ${_includes}")
+CMAKE
+for want in 1.0 1 "1.0...<2"; do
+    cmake -S "$work/find" -B "$work/find/b-ok" -DWANT="$want" -DCMAKE_PREFIX_PATH="$prefix" \
+        >"$work/find.log" 2>&1 || { cat "$work/find.log"; fail "find_package($want) failed"; }
+    rm -rf "$work/find/b-ok"
+done
+grep -qF -- "found $version MODULE_LIBRARY $prefix/lib/virededurerozu/libvirededurerozu.so $prefix/include" \
+    "$work/find.log" || { cat "$work/find.log"; fail "find_package gave other targets"; }
+for want in 2.0 0.9 1.1; do
+    if cmake -S "$work/find" -B "$work/find/b-no" -DWANT="$want" -DCMAKE_PREFIX_PATH="$prefix" \
+        >"$work/find-no.log" 2>&1; then
+        fail "find_package($want) accepted version $version"
+    fi
+    rm -rf "$work/find/b-no"
+done
+
+# pkg-config, from the moved prefix.
+export PKG_CONFIG_PATH=$(dirname "$(find "$prefix/lib" -name virededurerozu.pc)")
+[ "$(pkg-config --modversion virededurerozu)" = "$version" ] || fail "pkg-config version"
+pcmodule=$(pkg-config --variable=module virededurerozu)
+[ -f "$pcmodule" ] || fail "pkg-config's module file $pcmodule does not exist"
+[ "$(realpath "$(pkg-config --variable=includedir virededurerozu)")" = "$prefix/include" ] \
+    || fail "pkg-config's include path is not the prefix's"
+[ "$(realpath "$pcmodule")" = "$prefix/lib/virededurerozu/libvirededurerozu.so" ] \
+    || fail "pkg-config's module is not the prefix's"
+
+build_and_run_example "$source" "$prefix" "$work"
+echo "install tree: $count headers, 8 exports, relocatable; example ran"

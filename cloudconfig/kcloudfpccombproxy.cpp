@@ -3,4 +3,6 @@
 KCloudFpccombProxy::KCloudFpccombProxy(QObject* parent)
     : KFpccombProxyBase(parent) {}
 
-KCloudFpccombProxy::~KCloudFpccombProxy() = default;
+KCloudFpccombProxy::~KCloudFpccombProxy() {
+    closeGate();
+}

@@ -5,7 +5,11 @@
 KFpccombCloudProxy::KFpccombCloudProxy(QObject* parent)
     : KFpccombProxyBase(parent) {}
 
-KFpccombCloudProxy::~KFpccombCloudProxy() = default;
+// The cache and its lock go before the base closes the gate, so the gate is
+// closed here, while a running load may still use them.
+KFpccombCloudProxy::~KFpccombCloudProxy() {
+    closeGate();
+}
 
 QVariant KFpccombCloudProxy::cachedValue(const QString& key, QVariant defaultValue,
                                          bool preferCache) {

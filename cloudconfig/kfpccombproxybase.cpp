@@ -1,5 +1,7 @@
 #include "kfpccombproxybase.h"
 
+#include "kfpccombproxygate_p.h"
+
 #include "host/kfpccomb.h"
 #include "host/krtkcc.h"
 
@@ -23,12 +25,25 @@ khc::ProjectType translationProjectType(qint64 projectId) {
 const char* const KFpccombProxyBase::updateSlot = "1onWatchFpcDataUpdateEvent(qint64, qint64)";
 
 KFpccombProxyBase::KFpccombProxyBase(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , gate(std::make_shared<Gate>(this)) {
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &KFpccombProxyBase::onAppQuit);
 }
 
-KFpccombProxyBase::~KFpccombProxyBase() = default;
+// The watch is ours to remove: the centre would go on calling a proxy that
+// is gone.
+KFpccombProxyBase::~KFpccombProxyBase() {
+    closeGate();
+    if (!watchUpdates || prefix.isEmpty())
+        return;
+    if (KFpccomb* centre = KFpccomb::getInstance())
+        centre->removeWatch(projectId, groupId, this, updateSlot);
+}
+
+void KFpccombProxyBase::closeGate() {
+    gate->close();
+}
 
 bool KFpccombProxyBase::init(qint64 projectId, qint64 groupId, const QString& prefix) {
     if (!bind(projectId, groupId, prefix))
@@ -54,9 +69,8 @@ void KFpccombProxyBase::start() {
         load();
         return;
     }
-    KFpccombProxyBase* self = this;
-    centre->subscribeProjectInit(int(projectId), this, [self](int project, bool success) {
-        self->onProjectInit(project, success);
+    centre->subscribeProjectInit(int(projectId), this, [gate = gate](int project, bool success) {
+        gate->pass([&](KFpccombProxyBase* proxy) { proxy->onProjectInit(project, success); });
     });
 }
 
@@ -69,16 +83,19 @@ void KFpccombProxyBase::onAppQuit() {
         centre->removeWatch(projectId, groupId, this, updateSlot);
 }
 
+// The slots may be called on the centre's threads too; they pass the gate
+// so that the destructor waits for them.
 void KFpccombProxyBase::onWatchFpcDataInitEvent(qlonglong projectId, bool success) {
-    onProjectInit(qint64(projectId), success);
+    gate->pass([&](KFpccombProxyBase* proxy) { proxy->onProjectInit(qint64(projectId), success); });
 }
 
 void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong groupId) {
     // The event's project is not consulted: the proxy only ever reads its own.
-    Entries entries;
-    if (!fetchData(int(groupId), entries))
-        return;
-    writeThrough(convert(entries));
+    gate->pass([&](KFpccombProxyBase* proxy) {
+        Entries entries;
+        if (proxy->fetchData(int(groupId), entries))
+            proxy->writeThrough(convert(entries));
+    });
 }
 
 void KFpccombProxyBase::loaded(const QMap<QString, QVariant>&) {}

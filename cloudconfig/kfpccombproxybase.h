@@ -9,7 +9,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 struct KFpccombValueNode;
+template <typename Proxy>
+class KFpccombProxyGate;
 
 // The lifecycle and data path shared by both configuration-centre proxies:
 // bind to one project and group, load the group once the centre reports the
@@ -58,6 +62,11 @@ protected:
     // Called at the end of every load with the converted entries.
     virtual void loaded(const QMap<QString, QVariant>& converted);
 
+    // No call of the centre reaches the proxy afterwards, and calls running
+    // on other threads have returned. Each destructor calls it first, before
+    // its own members go.
+    void closeGate();
+
 private:
     void onProjectInit(qint64 projectId, bool success);
     void load();
@@ -65,8 +74,12 @@ private:
     void writeThrough(const QMap<QString, QVariant>& converted) const;
     static QJsonValue toJsonValue(const KFpccombValueNode& node);
 
+    using Gate = KFpccombProxyGate<KFpccombProxyBase>;
+
     qint64 projectId = 0;
     qint64 groupId = 0;
     QString prefix;
     bool watchUpdates = false;
+    // Shared with every callback handed to the centre, which may outlive us.
+    std::shared_ptr<Gate> gate;
 };

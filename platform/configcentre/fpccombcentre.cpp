@@ -111,6 +111,12 @@ bool FpccombCentre::initSuccess(qint64 projectId) {
     return profileBool(projectKey(projectId, "initSuccess"), true);
 }
 
+// A host whose centre keeps only the callback goes on calling a subscriber
+// after its context object is gone; the profile can ask for that centre.
+bool FpccombCentre::callsGoneSubscribers() {
+    return profileBool(QStringLiteral("configCentre.callsGoneSubscribers"), false);
+}
+
 bool FpccombCentre::isReady(qint64 projectId) {
     const ProjectProfile profile = projectProfile(projectId);
     std::lock_guard<std::mutex> locker(mutex);
@@ -143,6 +149,8 @@ void FpccombCentre::subscribe(int projectId, QObject* context, KFpccomb::InitCal
 }
 
 void FpccombCentre::dropSubscriber(const QObject* context) {
+    if (callsGoneSubscribers())
+        return;
     std::lock_guard<std::mutex> locker(mutex);
     for (auto it = subscriptions.begin(); it != subscriptions.end();) {
         if (it->bound && it->contextAddress == context)
@@ -154,10 +162,11 @@ void FpccombCentre::dropSubscriber(const QObject* context) {
 
 void FpccombCentre::makeReady(qint64 projectId) {
     const ProjectProfile profile = projectProfile(projectId);
+    const bool includeGone = callsGoneSubscribers();
     std::lock_guard<std::mutex> locker(mutex);
     touchProject(projectId, profile);
     readyProjects.insert(projectId, true);
-    const QList<Subscription> due = subscribersOf(projectId);
+    const QList<Subscription> due = subscribersOf(projectId, includeGone);
     const quint64 startedIn = generation;
     startWorker([this, projectId, due, startedIn] { callSubscribers(projectId, due, startedIn); });
 }
@@ -244,7 +253,7 @@ QList<CentreWatch> FpccombCentre::watchList() {
 
 int FpccombCentre::subscriberCount(qint64 projectId) {
     std::lock_guard<std::mutex> locker(mutex);
-    return subscribersOf(projectId).size();
+    return subscribersOf(projectId, false).size();
 }
 
 void FpccombCentre::reset() {
@@ -314,6 +323,7 @@ void FpccombCentre::joinWorkers(std::list<Worker>& running) {
 }
 
 void FpccombCentre::becomeReadyAfter(qint64 projectId, int delayMs, quint64 startedIn) {
+    const bool includeGone = callsGoneSubscribers();
     std::unique_lock<std::mutex> locker(mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
     if (cancelled.wait_until(locker, deadline, [&] { return generation != startedIn; }))
@@ -321,16 +331,17 @@ void FpccombCentre::becomeReadyAfter(qint64 projectId, int delayMs, quint64 star
     if (readyProjects.value(projectId))
         return;
     readyProjects.insert(projectId, true);
-    const QList<Subscription> due = subscribersOf(projectId);
+    const QList<Subscription> due = subscribersOf(projectId, includeGone);
     locker.unlock();
     callSubscribers(projectId, due, startedIn);
 }
 
-QList<FpccombCentre::Subscription> FpccombCentre::subscribersOf(qint64 projectId) const {
+QList<FpccombCentre::Subscription> FpccombCentre::subscribersOf(qint64 projectId,
+                                                                bool includeGone) const {
     QList<Subscription> found;
     for (const Subscription& subscription : subscriptions) {
         if (subscription.projectId == projectId &&
-            (!subscription.bound || !subscription.context.isNull()))
+            (includeGone || !subscription.bound || !subscription.context.isNull()))
             found.append(subscription);
     }
     return found;
@@ -340,13 +351,14 @@ QList<FpccombCentre::Subscription> FpccombCentre::subscribersOf(qint64 projectId
 void FpccombCentre::callSubscribers(qint64 projectId, const QList<Subscription>& subscribers,
                                     quint64 startedIn) {
     const bool success = initSuccess(projectId);
+    const bool includeGone = callsGoneSubscribers();
     for (const Subscription& subscription : subscribers) {
         {
             std::lock_guard<std::mutex> locker(mutex);
             if (generation != startedIn)
                 return;
         }
-        if (subscription.bound && subscription.context.isNull())
+        if (!includeGone && subscription.bound && subscription.context.isNull())
             continue;
         subscription.callback(subscription.projectId, success);
     }

@@ -73,12 +73,13 @@ private:
 
     static ProjectProfile projectProfile(qint64 projectId);
     static bool initSuccess(qint64 projectId);
+    static bool callsGoneSubscribers();
 
     void touchProject(qint64 projectId, const ProjectProfile& profile);
     void startWorker(std::function<void()> work);
     static void joinWorkers(std::list<Worker>& running);
     void becomeReadyAfter(qint64 projectId, int delayMs, quint64 startedIn);
-    QList<Subscription> subscribersOf(qint64 projectId) const;
+    QList<Subscription> subscribersOf(qint64 projectId, bool includeGone) const;
     void callSubscribers(qint64 projectId, const QList<Subscription>& subscribers,
                          quint64 startedIn);
     void pruneDeadWatches();

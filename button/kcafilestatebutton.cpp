@@ -5,6 +5,7 @@
 #include "button/kcadynamicwidget.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
+#include "button/kcaupdatetimerefresher.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -39,6 +40,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <climits>
 #include <initializer_list>
 
 namespace zizuredarazar {
@@ -111,6 +113,7 @@ KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
 }
 
 KCAFileStateButton::~KCAFileStateButton() {
+    KCAUpdateTimeRefresher::instance()->forget(this);
     if (IKCAPanelControl* panel = panelControl())
         panel->releaseButton(QPointer<QWidget>(this));
     tellButtonService(false);
@@ -253,6 +256,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     }
     applyDisplayInfo(info);
     shownType = info.type;
+    watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
     QPointer<KCAFileStateButton> self(this);
     if (same && textChanged && connectionLost(old, now)) {
@@ -355,20 +359,61 @@ DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
     }
 }
 
-QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
-    const QString& t = newCloudVersionTime;
+namespace {
+
+// The time of the last update, or false where the text says only "Updated".
+bool parseUpdateTime(const QString& t, QDateTime* when) {
     // 4294967295 is what an invalid date-time gives as seconds since the epoch.
     if (t == QString::number(4294967295u) || t == QLatin1String("0") || t.isEmpty())
+        return false;
+    *when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
+    return true;
+}
+
+} // namespace
+
+QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
+    QDateTime when;
+    if (!parseUpdateTime(newCloudVersionTime, &when))
         return tr("Updated");
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
-    const qint64 d = when.daysTo(QDateTime::currentDateTime());
-    if (d < 1)
+    // Calendar days: 23:50 yesterday is not today at 00:10, and a later day
+    // (a clock ahead of ours) is never read as a time of today.
+    const qint64 d = when.date().daysTo(KCAUpdateTimeRefresher::now().date());
+    if (d == 0)
         return tr("%1 Update").arg(when.toString(QStringLiteral("hh:mm")));
     if (d < 30)
         return tr("%1 Update").arg(when.toString(QStringLiteral("MM-dd")));
-    if (d < 365)
-        return tr("%1 Update").arg(tr("%1 months ago ").arg(d / 30));
-    return tr("%1 Update").arg(tr("%1 years ago ").arg(d / 365));
+    if (d < 365) {
+        const int months = int(d / 30);
+        return tr("%1 Update").arg(tr("%1 months ago ", nullptr, months).arg(months));
+    }
+    const int years = int(qMin<qint64>(d / 365, INT_MAX));
+    return tr("%1 Update").arg(tr("%1 years ago ", nullptr, years).arg(years));
+}
+
+void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
+    QDateTime when;
+    if (!parseUpdateTime(newCloudVersionTime, &when)) {
+        KCAUpdateTimeRefresher::instance()->forget(this);
+        return;
+    }
+    shownUpdateTime = newCloudVersionTime;
+    KCAUpdateTimeRefresher::instance()->watch(this, when, [this]() { refreshUpdateTimeText(); });
+}
+
+void KCAFileStateButton::refreshUpdateTimeText() {
+    const QString wording = updateTimeText(shownUpdateTime);
+    if (wording == text())
+        return;
+    QPointer<KCAFileStateButton> self(this);
+    applyDisplayInfo(DisplayInfo{DisplayType::Synced, wording});
+    const bool changed = applyLength(false);
+    if (!self)
+        return;
+    if (!changed) {
+        adjustSize();
+        update();
+    }
 }
 
 QString KCAFileStateButton::iconPathForType(int type) {

@@ -81,6 +81,8 @@ private:
     void setStateDetail(const QString& detail);
     void updateAccessibleDescription();
     void takeTabPlace();
+    void watchUpdateTime(const QString& newCloudVersionTime);
+    void refreshUpdateTimeText();
     void tellButtonService(bool created);
     void relayoutParent();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
@@ -111,6 +113,8 @@ private:
     // The accessible description of the shown state, unless a tool tip of the
     // widget's own takes its place.
     QString stateDetail;
+    // newCloudVersionTime of the synchronised state shown, for its refresh.
+    QString shownUpdateTime;
 };
 
 } // namespace zizuredarazar

@@ -62,15 +62,21 @@
         <source>%1 Update</source>
         <translation>Aktualisiert %1</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="-1"/>
         <source>%1 months ago </source>
-        <translation>vor %1 Mon.</translation>
+        <translation>
+            <numerusform>vor %1 Monat</numerusform>
+            <numerusform>vor %1 Monaten</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>%1 years ago </source>
-        <translation>vor %1 J.</translation>
+        <translation>
+            <numerusform>vor %1 Jahr</numerusform>
+            <numerusform>vor %1 Jahren</numerusform>
+        </translation>
     </message>
     <message>
         <location line="-26"/>

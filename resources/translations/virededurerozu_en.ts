@@ -62,15 +62,21 @@
         <source>%1 Update</source>
         <translation>%1 Update</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="-1"/>
         <source>%1 months ago </source>
-        <translation>%1 months ago </translation>
+        <translation>
+            <numerusform>%1 month ago </numerusform>
+            <numerusform>%1 months ago </numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>%1 years ago </source>
-        <translation>%1 years ago </translation>
+        <translation>
+            <numerusform>%1 year ago </numerusform>
+            <numerusform>%1 years ago </numerusform>
+        </translation>
     </message>
     <message>
         <location line="-26"/>

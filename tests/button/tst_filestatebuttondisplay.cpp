@@ -5,11 +5,13 @@
 #include "common/accessibilityrecorder.h"
 #include "common/testmain.h"
 
+#include "button/kcaupdatetimerefresher.h"
 #include "frame/kcauihandler.h"
 #include "host/kdrawhelper.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -24,6 +26,22 @@ struct Step {
     int major;
     int minor;
 };
+
+// The clock the update-time texts read: pinned, or the system's shifted.
+QDateTime pinnedNow;
+qint64 shiftMs = 0;
+QDateTime pinnedClock() {
+    return pinnedNow;
+}
+QDateTime shiftedClock() {
+    return QDateTime::currentDateTime().addMSecs(shiftMs);
+}
+
+QString secondsOf(const QDateTime& t) {
+    return QString::number(t.toSecsSinceEpoch());
+}
+
+const QDateTime Noon(QDate(2026, 7, 14), QTime(12, 0));
 
 } // namespace
 
@@ -45,6 +63,11 @@ private slots:
     void logLineNamesPreviousState();
     void updateTimeText_data();
     void updateTimeText();
+    void updateTimeWordingChangesAtItsBoundary_data();
+    void updateTimeWordingChangesAtItsBoundary();
+    void updateTimeUsesNumerusForms_data();
+    void updateTimeUsesNumerusForms();
+    void updateTimeTextFollowsTheClock();
     void iconPath_data();
     void iconPath();
     void skinIconIsSetOnTheButton_data();
@@ -72,6 +95,7 @@ void TestFileStateButtonDisplay::init() {
 }
 
 void TestFileStateButtonDisplay::cleanup() {
+    KCAUpdateTimeRefresher::setClockForTesting(nullptr);
     delete parent;
     parent = nullptr;
     button = nullptr;
@@ -358,32 +382,50 @@ void TestFileStateButtonDisplay::logLineNamesPreviousState() {
 }
 
 void TestFileStateButtonDisplay::updateTimeText_data() {
+    QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("text");
 
-    const QDateTime now = QDateTime::currentDateTime();
-    auto secs = [](const QDateTime& t) { return QString::number(t.toSecsSinceEpoch()); };
-    const QDateTime later = now.addSecs(60);
-    const QDateTime tenDaysAgo = now.addDays(-10);
+    const QDateTime now = Noon;
     const qint64 epochYears = QDateTime::fromSecsSinceEpoch(0).date().daysTo(now.date()) / 365;
     const QString epochText = QStringLiteral("%1 years ago  Update").arg(epochYears);
+    const QDateTime justAfterMidnight(now.date(), QTime(0, 10));
 
-    QTest::newRow("zero") << QString("0") << QString("Updated");
-    QTest::newRow("empty") << QString("") << QString("Updated");
-    QTest::newRow("invalid date-time") << QString("4294967295") << QString("Updated");
-    QTest::newRow("double zero is a time") << QString("00") << epochText;
-    QTest::newRow("not a number is 0 seconds") << QString("abc") << epochText;
-    QTest::newRow("later today") << secs(later) << later.toString("hh:mm") + " Update";
-    QTest::newRow("next week") << secs(now.addDays(7))
-                               << now.addDays(7).toString("hh:mm") + " Update";
-    QTest::newRow("10 days ago") << secs(tenDaysAgo) << tenDaysAgo.toString("MM-dd") + " Update";
-    QTest::newRow("45 days ago") << secs(now.addDays(-45)) << QString("1 months ago  Update");
-    QTest::newRow("400 days ago") << secs(now.addDays(-400)) << QString("1 years ago  Update");
+    QTest::newRow("zero") << now << QString("0") << QString("Updated");
+    QTest::newRow("empty") << now << QString("") << QString("Updated");
+    QTest::newRow("invalid date-time") << now << QString("4294967295") << QString("Updated");
+    QTest::newRow("double zero is a time") << now << QString("00") << epochText;
+    QTest::newRow("not a number is 0 seconds") << now << QString("abc") << epochText;
+    QTest::newRow("earlier today")
+        << now << secondsOf(QDateTime(now.date(), QTime(8, 5))) << QString("08:05 Update");
+    QTest::newRow("later today") << now << secondsOf(QDateTime(now.date(), QTime(23, 59)))
+                                 << QString("23:59 Update");
+    QTest::newRow("yesterday, 20 minutes earlier")
+        << justAfterMidnight << secondsOf(justAfterMidnight.addSecs(-20 * 60))
+        << QString("07-13 Update");
+    QTest::newRow("tomorrow, 10 minutes later")
+        << QDateTime(now.date(), QTime(23, 55))
+        << secondsOf(QDateTime(now.date(), QTime(23, 55)).addSecs(10 * 60))
+        << QString("07-15 Update");
+    QTest::newRow("three days ahead")
+        << now << secondsOf(now.addDays(3)) << QString("07-17 Update");
+    QTest::newRow("two years ahead")
+        << now << secondsOf(now.addYears(2)) << QString("07-14 Update");
+    QTest::newRow("10 days ago") << now << secondsOf(now.addDays(-10)) << QString("07-04 Update");
+    QTest::newRow("29 days ago") << now << secondsOf(now.addDays(-29)) << QString("06-15 Update");
+    // Without a catalogue the source texts show, numbers and all.
+    QTest::newRow("45 days ago") << now << secondsOf(now.addDays(-45))
+                                 << QString("1 months ago  Update");
+    QTest::newRow("400 days ago") << now << secondsOf(now.addDays(-400))
+                                  << QString("1 years ago  Update");
 }
 
 void TestFileStateButtonDisplay::updateTimeText() {
+    QFETCH(QDateTime, now);
     QFETCH(QString, time);
     QFETCH(QString, text);
+    pinnedNow = now;
+    KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
     QCOMPARE(KCAFileStateButton::updateTimeText(time), text);
 
     // The synchronised state shows the same text.
@@ -391,6 +433,136 @@ void TestFileStateButtonDisplay::updateTimeText() {
     item.newCloudVersionTime = time;
     show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
     QCOMPARE(button->text(), text);
+}
+
+void TestFileStateButtonDisplay::updateTimeWordingChangesAtItsBoundary_data() {
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QDateTime>("now");
+    const QDateTime now = Noon;
+    for (int days : {-400, -3, -1, 0, 1, 29, 30, 31, 59, 60, 200, 359, 360, 364, 365, 700, 800}) {
+        QTest::addRow("%d days ago", days) << now.addDays(-days) << now;
+        QTest::addRow("%d days ago, a minute to midnight", days)
+            << now.addDays(-days) << QDateTime(now.date(), QTime(23, 59));
+    }
+}
+
+// The refresh is due exactly when the text would read otherwise: the wording
+// holds until a millisecond before and has changed at that moment.
+void TestFileStateButtonDisplay::updateTimeWordingChangesAtItsBoundary() {
+    QFETCH(QDateTime, when);
+    QFETCH(QDateTime, now);
+    const QString time = secondsOf(when);
+    auto textAt = [&time](const QDateTime& t) {
+        pinnedNow = t;
+        return KCAFileStateButton::updateTimeText(time);
+    };
+    KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
+    const QDateTime due = KCAUpdateTimeRefresher::nextWordingChange(when, now);
+    QVERIFY(due > now);
+    QCOMPARE(textAt(due.addMSecs(-1)), textAt(now));
+    QVERIFY2(textAt(due) != textAt(now), qPrintable(textAt(now) + " at " + due.toString()));
+}
+
+void TestFileStateButtonDisplay::updateTimeUsesNumerusForms_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en, 1 month") << "en_US" << 45 << QString("1 month ago  Update");
+    QTest::newRow("en, 2 months") << "en_US" << 75 << QString("2 months ago  Update");
+    QTest::newRow("en, 1 year") << "en_US" << 400 << QString("1 year ago  Update");
+    QTest::newRow("en, 2 years") << "en_US" << 800 << QString("2 years ago  Update");
+    QTest::newRow("de, 1 month") << "de_DE" << 45 << QString("Aktualisiert vor 1 Monat");
+    QTest::newRow("de, 11 months") << "de_DE" << 340 << QString("Aktualisiert vor 11 Monaten");
+    QTest::newRow("de, 1 year") << "de_DE" << 400 << QString("Aktualisiert vor 1 Jahr");
+    QTest::newRow("de, 3 years") << "de_DE" << 1100 << QString("Aktualisiert vor 3 Jahren");
+}
+
+void TestFileStateButtonDisplay::updateTimeUsesNumerusForms() {
+    QFETCH(QString, locale);
+    QFETCH(int, daysAgo);
+    QFETCH(QString, text);
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    hostplatform::setValue(QStringLiteral("locale"), locale);
+    QVERIFY(KCAUiHandler::instance()->init());
+    pinnedNow = Noon;
+    KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
+    KCAStateRelatedItemInfo item;
+    item.newCloudVersionTime = secondsOf(Noon.addDays(-daysAgo));
+    show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+    const QString shown = button->text();
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(shown, text);
+}
+
+// The text moves on with the clock, through one timer for all buttons: at
+// midnight "10:42" becomes the date, on the 30th day the date becomes
+// "1 months ago", and each button then looks as one given its state anew.
+void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
+    const QDateTime real = QDateTime::currentDateTime();
+    const QDate day = real.date().addDays(10);
+    // 400 ms before midnight on the clock the texts read.
+    shiftMs = real.msecsTo(QDateTime(day, QTime(23, 59, 59, 600)));
+    KCAUpdateTimeRefresher::setClockForTesting(shiftedClock);
+
+    struct Shown {
+        QDateTime when;
+        QString before;
+        QString after;
+    };
+    const QList<Shown> times = {
+        {QDateTime(day, QTime(10, 42)), "10:42 Update", day.toString("MM-dd") + " Update"},
+        {QDateTime(day.addDays(-29), QTime(9, 0)), day.addDays(-29).toString("MM-dd") + " Update",
+         "1 months ago  Update"},
+        {QDateTime(day.addDays(1), QTime(8, 0)), day.addDays(1).toString("MM-dd") + " Update",
+         "08:00 Update"},
+        {QDateTime(day.addDays(-3), QTime(8, 0)), day.addDays(-3).toString("MM-dd") + " Update",
+         day.addDays(-3).toString("MM-dd") + " Update"},
+    };
+    auto* layout = new QVBoxLayout(parent);
+    QList<QPointer<KCAFileStateButton>> buttons;
+    for (const Shown& shown : times) {
+        auto* b = new KCAFileStateButton(parent, 1);
+        layout->addWidget(b);
+        KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
+        item.newCloudVersionTime = secondsOf(shown.when);
+        b->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+        QCOMPARE(b->text(), shown.before);
+        buttons << b;
+    }
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+
+    // One timer, due at the first boundary; the buttons hold none.
+    const QTimer* timer = KCAUpdateTimeRefresher::instance()->timerForTesting();
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() < 1000, qPrintable(QString::number(timer->remainingTime())));
+    for (const auto& b : qAsConst(buttons))
+        QVERIFY(b->findChildren<QTimer*>().isEmpty());
+
+    for (int i = 0; i < times.size(); ++i)
+        QTRY_COMPARE(buttons.at(i)->text(), times.at(i).after);
+
+    // As a button that is given its state after midnight.
+    for (int i = 0; i < times.size(); ++i) {
+        auto* fresh = new KCAFileStateButton(parent, 1);
+        KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
+        item.newCloudVersionTime = secondsOf(times.at(i).when);
+        fresh->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+        fresh->resize(buttons.at(i)->size());
+        fresh->show();
+        QCOMPARE(fresh->text(), buttons.at(i)->text());
+        QCOMPARE(fresh->maximumWidth(), buttons.at(i)->maximumWidth());
+        QCOMPARE(fresh->grab().toImage(), buttons.at(i)->grab().toImage());
+        delete fresh;
+    }
+
+    // Another state stops the refresh of that button; gone buttons are forgotten.
+    buttons.at(0)->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+    delete buttons.at(1);
+    delete buttons.at(2);
+    delete buttons.at(3);
+    QVERIFY(!timer->isActive());
 }
 
 void TestFileStateButtonDisplay::iconPath_data() {

@@ -7,12 +7,12 @@
         <location filename="../../button/kcafilestatebutton.cpp" line="+149"/>
         <location line="+86"/>
         <source>Is Querying</source>
-        <translation>Wird abgefragt</translation>
+        <translation>Abfrage läuft</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Connecting</source>
-        <translation>Verbindung wird hergestellt</translation>
+        <translation>Verbinden…</translation>
     </message>
     <message>
         <location line="-127"/>
@@ -20,7 +20,7 @@
         <location line="+6"/>
         <location line="+28"/>
         <source>Not Upload</source>
-        <translation>Nicht hochgeladen</translation>
+        <translation>Nur lokal</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -32,22 +32,22 @@
         <location line="+9"/>
         <location line="+3"/>
         <source>Connection failure</source>
-        <translation>Verbindungsfehler</translation>
+        <translation>Getrennt</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>NetworK Exception</source>
-        <translation>Netzwerkfehler</translation>
+        <translation>Netzfehler</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Access Failed</source>
-        <translation>Zugriff fehlgeschlagen</translation>
+        <translation>Kein Zugriff</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Update Failed</source>
-        <translation>Aktualisierung fehlgeschlagen</translation>
+        <translation>Update-Fehler</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -60,7 +60,7 @@
         <location line="+2"/>
         <location line="+1"/>
         <source>%1 Update</source>
-        <translation>Aktualisiert %1</translation>
+        <translation>%1 aktualisiert</translation>
     </message>
     <message numerus="yes">
         <location line="-1"/>
@@ -82,12 +82,12 @@
         <location line="-26"/>
         <location line="+4"/>
         <source>Updating</source>
-        <translation>Wird aktualisiert</translation>
+        <translation>Aktualisierung</translation>
     </message>
     <message>
         <location line="-17"/>
         <source>To Upload</source>
-        <translation>Hochladen ausstehend</translation>
+        <translation>Hochzuladen</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -97,17 +97,17 @@
     <message>
         <location line="+3"/>
         <source>Has New Version</source>
-        <translation>Neue Version verfügbar</translation>
+        <translation>Neue Version</translation>
     </message>
     <message>
         <location line="-38"/>
         <source>History Version</source>
-        <translation>Frühere Version</translation>
+        <translation>Ältere Version</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Is Collaborating</source>
-        <translation>Gemeinsame Bearbeitung</translation>
+        <translation>Mitbearbeitet</translation>
     </message>
     <message>
         <location line="-1"/>
@@ -118,12 +118,12 @@
     <message>
         <location line="+2"/>
         <source>Document Offline</source>
-        <translation>Dokument offline</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>cloudspace full</source>
-        <translation>Cloudspeicher voll</translation>
+        <translation>Speicher voll</translation>
     </message>
     <message>
         <location line="+406"/>

@@ -9,6 +9,7 @@
 #include "frame/kcauihandler.h"
 #include "host/kdrawhelper.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -68,6 +69,8 @@ private slots:
     void updateTimeUsesNumerusForms_data();
     void updateTimeUsesNumerusForms();
     void updateTimeTextFollowsTheClock();
+    void germanTextShowsWhatInforms_data();
+    void germanTextShowsWhatInforms();
     void iconPath_data();
     void iconPath();
     void skinIconIsSetOnTheButton_data();
@@ -471,10 +474,10 @@ void TestFileStateButtonDisplay::updateTimeUsesNumerusForms_data() {
     QTest::newRow("en, 2 months") << "en_US" << 75 << QString("2 months ago  Update");
     QTest::newRow("en, 1 year") << "en_US" << 400 << QString("1 year ago  Update");
     QTest::newRow("en, 2 years") << "en_US" << 800 << QString("2 years ago  Update");
-    QTest::newRow("de, 1 month") << "de_DE" << 45 << QString("Aktualisiert vor 1 Monat");
-    QTest::newRow("de, 11 months") << "de_DE" << 340 << QString("Aktualisiert vor 11 Monaten");
-    QTest::newRow("de, 1 year") << "de_DE" << 400 << QString("Aktualisiert vor 1 Jahr");
-    QTest::newRow("de, 3 years") << "de_DE" << 1100 << QString("Aktualisiert vor 3 Jahren");
+    QTest::newRow("de, 1 month") << "de_DE" << 45 << QString("vor 1 Monat aktualisiert");
+    QTest::newRow("de, 11 months") << "de_DE" << 340 << QString("vor 11 Monaten aktualisiert");
+    QTest::newRow("de, 1 year") << "de_DE" << 400 << QString("vor 1 Jahr aktualisiert");
+    QTest::newRow("de, 3 years") << "de_DE" << 1100 << QString("vor 3 Jahren aktualisiert");
 }
 
 void TestFileStateButtonDisplay::updateTimeUsesNumerusForms() {
@@ -563,6 +566,93 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
     delete buttons.at(2);
     delete buttons.at(3);
     QVERIFY(!timer->isActive());
+}
+
+void TestFileStateButtonDisplay::germanTextShowsWhatInforms_data() {
+    QTest::addColumn<KCAStateInfo>("state");
+    QTest::addColumn<int>("daysAgo");     // of the update time; -1: none
+    QTest::addColumn<QString>("informs"); // what must show; empty: the whole text
+
+    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QString();
+    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QString();
+    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QString();
+    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QString();
+    QTest::newRow("connection failure") << cloudState(3, 6, 0) << -1 << QString();
+    QTest::newRow("network exception") << cloudState(2, 1, 101) << -1 << QString();
+    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QString();
+    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QString();
+    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QString();
+    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QString();
+    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QString();
+    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1 << QString();
+    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QString();
+    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QString();
+    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QString();
+    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QString();
+    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QString();
+    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QString("10:42");
+    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QString("07-11");
+    QTest::newRow("months ago") << cloudState(2, 6, 0) << 45 << QString("vor 1 Monat");
+}
+
+// German words are longer than the room the button has: each state text is
+// worded so that it shows whole at a 12-pixel font, and where a text cannot,
+// what informs comes first and shows. The tool tip (the host's view reads the
+// text) and the accessible name keep the whole text.
+void TestFileStateButtonDisplay::germanTextShowsWhatInforms() {
+    QFETCH(KCAStateInfo, state);
+    QFETCH(int, daysAgo);
+    QFETCH(QString, informs);
+    hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
+    hostplatform::setValue(QStringLiteral("locale"), QStringLiteral("de_DE"));
+    QVERIFY(KCAUiHandler::instance()->init());
+    pinnedNow = Noon;
+    KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
+    QFont font = parent->font();
+    font.setPixelSize(12);
+    parent->setFont(font);
+    KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
+    if (daysAgo >= 0)
+        item.newCloudVersionTime =
+            secondsOf(QDateTime(Noon.date().addDays(-daysAgo), QTime(10, 42)));
+    auto* wide = new KCAFileStateButton(parent, 1);
+    for (KCAFileStateButton* b : {button, wide}) {
+        b->show();
+        b->stateRelatedItem()->notifyStateChanged(state, item, QJsonObject());
+    }
+    KCAUiHandler::instance()->uninit();
+    const QString text = button->text();
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(text != QCoreApplication::translate("zizuredarazar::KCAFileStateButton", "Updated") ||
+                 daysAgo < 0,
+             "no update-time text");
+    button->resize(button->maximumWidth(), 24);
+    wide->setMaximumWidth(600);
+    wide->resize(600, 24);
+
+    // Where the text lies in the whole text, drawn after the icon area.
+    const QFontMetrics metrics(button->font());
+    const int textLeft = 24 + 4;
+    int from = textLeft;
+    int to = textLeft + metrics.horizontalAdvance(text);
+    if (!informs.isEmpty()) {
+        const int at = text.indexOf(informs);
+        QVERIFY2(at >= 0, qPrintable(text));
+        from = textLeft + metrics.horizontalAdvance(text.left(at));
+        to = textLeft + metrics.horizontalAdvance(text.left(at + informs.size()));
+    }
+    QVERIFY2(to <= button->width(),
+             qPrintable(QStringLiteral("\"%1\" ends at %2 in a button %3 wide")
+                            .arg(text)
+                            .arg(to)
+                            .arg(button->width())));
+    const QRect area(from, 0, to - from, 24);
+    QCOMPARE(button->grab(area).toImage(), wide->grab(area).toImage());
+
+    QCOMPARE(button->text(), wide->text());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), text);
 }
 
 void TestFileStateButtonDisplay::iconPath_data() {

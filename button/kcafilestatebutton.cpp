@@ -406,7 +406,12 @@ void KCAFileStateButton::refreshUpdateTimeText() {
     if (wording == text())
         return;
     QPointer<KCAFileStateButton> self(this);
-    applyDisplayInfo(DisplayInfo{DisplayType::Synced, wording});
+    const DisplayInfo info{DisplayType::Synced, wording};
+    // A synchronised state is described by its text and its time alone.
+    KCAStateRelatedItemInfo timeOnly;
+    timeOnly.newCloudVersionTime = shownUpdateTime;
+    setStateDetail(KCAStateDescription::describe(info, KCAStateInfo(), timeOnly));
+    applyDisplayInfo(info);
     const bool changed = applyLength(false);
     if (!self)
         return;

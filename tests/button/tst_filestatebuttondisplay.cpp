@@ -554,6 +554,7 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
         fresh->resize(buttons.at(i)->size());
         fresh->show();
         QCOMPARE(fresh->text(), buttons.at(i)->text());
+        QCOMPARE(fresh->accessibleDescription(), buttons.at(i)->accessibleDescription());
         QCOMPARE(fresh->maximumWidth(), buttons.at(i)->maximumWidth());
         QCOMPARE(fresh->grab().toImage(), buttons.at(i)->grab().toImage());
         delete fresh;

@@ -4,6 +4,7 @@
 #include "host/kvexstyle.h"
 
 #include <QGuiApplication>
+#include <QStyle>
 #include <QWidget>
 
 namespace zizuredarazar {
@@ -40,6 +41,13 @@ QSize liteScaledSize(const QWidget* widget, const QSize& logical) {
 
 QPoint liteScaledPoint(const QWidget* widget, const QPoint& logical) {
     return QPoint(liteScaled(widget, logical.x()), liteScaled(widget, logical.y()));
+}
+
+QPoint onIcon(const QWidget* overlay, const QRect& logical) {
+    const QWidget* button = overlay ? overlay->parentWidget() : nullptr;
+    if (!button)
+        return logical.topLeft();
+    return QStyle::visualRect(button->layoutDirection(), button->rect(), logical).topLeft();
 }
 
 } // namespace zizuredarazar

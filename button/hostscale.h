@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -26,5 +27,10 @@ QSize shellScaledSize(const QWidget* widget, const QSize& logical);
 int liteScaled(const QWidget* widget, double logical);
 QSize liteScaledSize(const QWidget* widget, const QSize& logical);
 QPoint liteScaledPoint(const QWidget* widget, const QPoint& logical);
+
+// Where an overlay placed at logical (left-to-right, in its parent button's
+// coordinates) goes in the button's own direction: mirrored right to left,
+// so it stays on the icon.
+QPoint onIcon(const QWidget* overlay, const QRect& logical);
 
 } // namespace zizuredarazar

@@ -50,7 +50,7 @@ void KCADynamicOptimizedWidget::placeFor(bool textHidden) {
 }
 
 void KCADynamicOptimizedWidget::moveToRotatingPosition() {
-    move(rotatingWidgetPosition(this));
+    move(onIcon(this, QRect(rotatingWidgetPosition(this), rotatingWidgetSize(this))));
 }
 
 void KCADynamicOptimizedWidget::setRotating(bool on) {

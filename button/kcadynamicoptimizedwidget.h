@@ -23,6 +23,10 @@ public:
     // As for the arrow overlay: the button's look under the overlay.
     void setBackdrop(const QPixmap& look);
 
+    // Places the overlay on the button's icon; called again when the button's
+    // width changes, since right to left the icon sits at the right edge.
+    void moveToRotatingPosition();
+
 protected:
     void delayInit() override;
     void paintEvent(QPaintEvent* e) override;
@@ -32,8 +36,6 @@ private slots:
 
 private:
     friend struct ButtonTestProbe;
-
-    void moveToRotatingPosition();
 
     bool placedFor = true;
     double angle = 0.0;

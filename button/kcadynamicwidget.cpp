@@ -55,7 +55,7 @@ void KCADynamicWidget::placeFor(bool textHidden) {
 }
 
 void KCADynamicWidget::moveToArrowPosition() {
-    move(arrowWidgetPosition(this));
+    move(onIcon(this, QRect(arrowWidgetPosition(this), arrowWidgetSize(this))));
 }
 
 void KCADynamicWidget::setUpward(bool up) {

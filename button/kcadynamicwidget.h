@@ -28,6 +28,10 @@ public:
     // that a tick repaints the overlay alone and never the button beneath.
     void setBackdrop(const QPixmap& look);
 
+    // Places the overlay on the button's icon; called again when the button's
+    // width changes, since right to left the icon sits at the right edge.
+    void moveToArrowPosition();
+
 protected:
     void delayInit() override;
     void paintEvent(QPaintEvent* e) override;
@@ -37,8 +41,6 @@ protected slots:
 
 private:
     friend struct ButtonTestProbe;
-
-    void moveToArrowPosition();
 
     bool paused = false;
     bool upward = false;

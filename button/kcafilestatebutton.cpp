@@ -710,6 +710,20 @@ void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolBut
     }
 }
 
+void KCAFileStateButton::resizeEvent(QResizeEvent* e) {
+    KCAButtonBase::resizeEvent(e);
+    placeOverlaysOnIcon();
+}
+
+// Right to left the icon sits at the right edge, which moves with the width
+// and with a change of direction.
+void KCAFileStateButton::placeOverlaysOnIcon() {
+    if (arrowWidget)
+        arrowWidget->moveToArrowPosition();
+    if (rotateWidget)
+        rotateWidget->moveToRotatingPosition();
+}
+
 void KCAFileStateButton::paintEvent(QPaintEvent*) {
     QPointer<KCAFileStateButton> self(this);
     const KStyleOptionToolButton option = paintOption();
@@ -870,6 +884,9 @@ bool KCAFileStateButton::event(QEvent* e) {
     case HostSwallowedEventA:
     case HostSwallowedEventB:
         return true;
+    case QEvent::LayoutDirectionChange:
+        placeOverlaysOnIcon();
+        return KCAButtonBase::event(e);
     default:
         return KCAButtonBase::event(e);
     }

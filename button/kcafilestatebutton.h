@@ -71,6 +71,7 @@ private slots:
 protected:
     void delayInit() override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
@@ -85,6 +86,7 @@ private:
     void refreshUpdateTimeText();
     void tellButtonService(bool created);
     void relayoutParent();
+    void placeOverlaysOnIcon();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
     KStyleOptionToolButton paintOption();
     void drawButton(QPainter* painter, const KStyleOptionToolButton& option);

@@ -123,6 +123,14 @@ LabelLayout labelLayoutFor(const QStyleOptionToolButton* option, uint hostFlags)
         layout.icon = centered(option->iconSize, content);
         break;
     }
+    // Right to left the button mirrors: the icon and the hints on the leading
+    // (right) side, the text after the icon, towards the left.
+    const Qt::LayoutDirection direction = option->direction;
+    layout.icon = QStyle::visualRect(direction, option->rect, layout.icon);
+    layout.text = QStyle::visualRect(direction, option->rect, layout.text);
+    layout.arrowHint = QStyle::visualRect(direction, option->rect, layout.arrowHint);
+    layout.menuHint = QStyle::visualRect(direction, option->rect, layout.menuHint);
+    layout.textAlignment = QStyle::visualAlignment(direction, layout.textAlignment);
     return layout;
 }
 
@@ -201,9 +209,13 @@ void KHostStyle::drawHostToolButton(const QStyleOptionToolButton* option, QPaint
                 : option->fontMetrics.elidedText(option->text, Qt::ElideRight, layout.text.width());
         painter->save();
         painter->setFont(option->font);
+        // The text runs in its own direction, whatever the layout's, so the
+        // ellipsis lands at its end; the alignment is already visual.
+        painter->setLayoutDirection(option->text.isRightToLeft() ? Qt::RightToLeft
+                                                                 : Qt::LeftToRight);
         proxy()->drawItemText(painter, layout.text,
-                              int(layout.textAlignment | Qt::TextShowMnemonic), option->palette,
-                              enabled, text, QPalette::ButtonText);
+                              int(layout.textAlignment | Qt::AlignAbsolute | Qt::TextShowMnemonic),
+                              option->palette, enabled, text, QPalette::ButtonText);
         painter->restore();
     }
     if (!layout.arrowHint.isEmpty()) {

@@ -120,6 +120,40 @@ QRectF rectOf(const QJsonValue& v) {
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
+// Which end of the painted text shows the ellipsis: its three dots sit on the
+// baseline, where every letter of the texts here reaches higher up.
+QString ellipsisSide(const QImage& picture, const QRect& textArea, int ellipsisWidth) {
+    auto isInk = [](QRgb p) { return qAlpha(p) > 128 && qGray(p) < 110; };
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    const QRect area = textArea & picture.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!isInk(picture.pixel(x, y)))
+                continue;
+            left = qMin(left, x), right = qMax(right, x);
+            top = qMin(top, y), bottom = qMax(bottom, y);
+        }
+    }
+    if (right < 0)
+        return QStringLiteral("no text");
+    auto inkTopBetween = [&](int from, int to) {
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = from; x <= to; ++x) {
+                if (isInk(picture.pixel(x, y)))
+                    return y;
+            }
+        }
+        return bottom;
+    };
+    const int dots = qMax(2, ellipsisWidth / 2);
+    const int lowLine = top + (bottom - top) / 2;
+    const bool atLeft = inkTopBetween(left, left + dots) > lowLine;
+    const bool atRight = inkTopBetween(right - dots, right) > lowLine;
+    if (atLeft == atRight)
+        return atLeft ? QStringLiteral("both") : QStringLiteral("none");
+    return atLeft ? QStringLiteral("left") : QStringLiteral("right");
+}
+
 // The child: a host window with the button in its quick toolbar, showing a
 // state whose text is elided at 1x. Prints, in device pixels, what it painted.
 int paintButtonAndReport(int argc, char** argv) {
@@ -159,10 +193,31 @@ int paintButtonAndReport(int argc, char** argv) {
     QJsonArray pictures;
     for (const QRectF& picture : recorder.pictures)
         pictures << rectJson(picture, ratio);
-    const QJsonObject report{{"text", button->text()},
-                             {"size", rectJson(QRectF(QPointF(), QSizeF(button->size())), ratio)},
-                             {"runs", runs},
-                             {"pictures", pictures}};
+    QRectF textRect;
+    for (const PaintRecorder::Run& run : recorder.runs)
+        textRect |= run.rect;
+    const QRect deviceText(QPoint(int(textRect.left() * ratio), 0),
+                           QPoint(int(textRect.right() * ratio), int(button->height() * ratio)));
+    const int ellipsisWidth =
+        int(button->fontMetrics().horizontalAdvance(QString(QChar(0x2026))) * ratio);
+    QJsonObject report{
+        {"text", button->text()},
+        {"ellipsis", ellipsisSide(button->grab().toImage(), deviceText, ellipsisWidth)},
+        {"size", rectJson(QRectF(QPointF(), QSizeF(button->size())), ratio)},
+        {"runs", runs},
+        {"pictures", pictures}};
+
+    // An upload: the overlay over the icon, at the width the transfer takes.
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
+                                                   QJsonObject());
+    QApplication::processEvents();
+    PaintRecorder transfer(button);
+    button->render(&transfer);
+    const QWidget* overlay = ButtonTestProbe::arrowWidget(button);
+    if (!overlay || !overlay->isVisible() || transfer.pictures.isEmpty())
+        return 4;
+    report.insert("transferIcon", rectJson(transfer.pictures.first(), ratio));
+    report.insert("overlay", rectJson(QRectF(overlay->geometry()), ratio));
     printf("%s", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     return 0;
 }
@@ -220,6 +275,8 @@ private slots:
     void initTestCase();
     void readsAsAt1x_data();
     void readsAsAt1x();
+    void mirrorsRightToLeft_data();
+    void mirrorsRightToLeft();
 
 private:
     QJsonObject at1x;
@@ -231,6 +288,7 @@ void TestFileStateButtonScale::initTestCase() {
     // The text must be elided at 1x, or the test would not see the cap.
     QCOMPARE(at1x.value("text").toString(), QStringLiteral("Connection failure"));
     QVERIFY2(visualText(at1x).endsWith(Ellipsis), qPrintable(visualText(at1x)));
+    QCOMPARE(at1x.value("ellipsis").toString(), QStringLiteral("right"));
     QCOMPARE(iconArea(at1x).size(), QSizeF(16, 16));
 }
 
@@ -260,6 +318,7 @@ void TestFileStateButtonScale::readsAsAt1x() {
     QVERIFY(!painted.isEmpty());
 
     QCOMPARE(visualText(painted), visualText(at1x));
+    QCOMPARE(painted.value("ellipsis").toString(), QStringLiteral("right"));
     const QRectF icon = iconArea(painted);
     const QRectF icon1x = iconArea(at1x);
     // Whole logical pixels at a fractional ratio: one device pixel either way.
@@ -276,6 +335,50 @@ void TestFileStateButtonScale::readsAsAt1x() {
     const double gap = textArea(painted).left() - icon.right();
     const double gap1x = textArea(at1x).left() - icon1x.right();
     QVERIFY2(qAbs(gap - gap1x * scale) <= 2.0, qPrintable(QString::number(gap)));
+}
+
+void TestFileStateButtonScale::mirrorsRightToLeft_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("100 %") << QStringList{"QT_FONT_DPI=96"} << 1.0;
+    QTest::newRow("150 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
+    QTest::newRow("150 % rounded to 2")
+        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
+}
+
+void TestFileStateButtonScale::mirrorsRightToLeft() {
+    QFETCH(QStringList, environment);
+    QFETCH(double, scale);
+
+    const QJsonObject painted = paintedAt(environment, "rtl");
+    QVERIFY(!painted.isEmpty());
+    const QRectF size = rectOf(painted.value("size"));
+    const QRectF icon = iconArea(painted);
+    const QRectF text = textArea(painted);
+
+    // The icon leads at the right edge, as far in as at the left edge left to right.
+    QVERIFY2(icon.left() >= text.right(),
+             qPrintable(QString("icon %1, text ends %2").arg(icon.left()).arg(text.right())));
+    QVERIFY(qAbs((size.right() - icon.right()) - iconArea(at1x).left() * scale) <= 1.0);
+    // The English text reads left to right, elided at its end: on screen the
+    // ellipsis is its rightmost glyph, next to the icon.
+    QCOMPARE(visualText(painted), visualText(at1x));
+    QCOMPARE(painted.value("ellipsis").toString(), QStringLiteral("right"));
+
+    // The transfer overlay sits on the icon, mirrored with it.
+    const QRectF overlay = rectOf(painted.value("overlay"));
+    const QRectF transferIcon = rectOf(painted.value("transferIcon"));
+    const QRectF overlay1x = rectOf(at1x.value("overlay"));
+    const QRectF transferIcon1x = rectOf(at1x.value("transferIcon"));
+    QVERIFY2(
+        transferIcon.contains(overlay.center()),
+        qPrintable(
+            QString("overlay at %1, icon at %2").arg(overlay.center().x()).arg(transferIcon.x())));
+    const double fromIconEnd = transferIcon.right() - overlay.right();
+    const double fromIconStart1x = overlay1x.left() - transferIcon1x.left();
+    QVERIFY2(qAbs(fromIconEnd - fromIconStart1x * scale) <= 1.5,
+             qPrintable(QString::number(fromIconEnd)));
 }
 
 int main(int argc, char** argv) {

@@ -15,7 +15,6 @@
 #include "host/ikbuttonservice.h"
 #include "host/ikcabuttonview.h"
 #include "host/ikcapanelcontrol.h"
-#include "host/ikcastateobserver.h"
 #include "host/kappskin.h"
 #include "host/kdcinfoc.h"
 #include "host/kdrawhelper.h"
@@ -107,32 +106,18 @@ IKCAPanelControl* panelControl() {
 } // namespace
 
 KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
-    : KCAButtonBase(parent, buttonType) {
-    connectStateObserver();
-    tellButtonService(true);
+    : KCAButtonBase(parent, buttonType)
+    , observerLink(this) {
+    QPointer<KCAFileStateButton> self(this);
+    observerLink.follow();
+    if (self)
+        tellButtonService(true);
 }
 
 KCAFileStateButton::~KCAFileStateButton() {
     KCAUpdateTimeRefresher::instance()->forget(this);
-    if (IKCAPanelControl* panel = panelControl())
-        panel->releaseButton(QPointer<QWidget>(this));
+    observerLink.release();
     tellButtonService(false);
-}
-
-void KCAFileStateButton::connectStateObserver() {
-    IKCAPanelControl* panel = panelControl();
-    if (!panel)
-        return;
-    IKCAStateObserver* observer = panel->createStateObserver(1, QPointer<QWidget>(this));
-    if (!observer)
-        return;
-    // Made after the base's own connection, so the button has handled each
-    // change before the host's observer hears of it.
-    connect(
-        stateRelatedItem(), &KCAStateRelatedItem::sigStateChanged, stateRelatedItem(),
-        [observer](const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
-                   const QJsonObject& extra) { observer->stateChanged(state, item, extra); },
-        Qt::DirectConnection);
 }
 
 void KCAFileStateButton::tellButtonService(bool created) {

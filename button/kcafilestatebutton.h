@@ -2,6 +2,7 @@
 
 #include "button/displayinfo.h"
 #include "button/kcabuttonbase.h"
+#include "button/kcastateobserverlink.h"
 #include "state/kcacloudstate.h"
 
 #include <QPixmap>
@@ -77,7 +78,6 @@ protected:
 private:
     friend struct ButtonTestProbe;
 
-    void connectStateObserver();
     void onClickedWithoutMouse();
     void setStateDetail(const QString& detail);
     void updateAccessibleDescription();
@@ -93,6 +93,8 @@ private:
     void refreshOverlayBackdrops(const KStyleOptionToolButton& option);
     QPixmap backdropFor(const QWidget* overlay, const KStyleOptionToolButton& option);
 
+    // The panel control that made this button's state observer.
+    KCAStateObserverLink observerLink;
     QPointer<KCADynamicWidget> arrowWidget;
     QPointer<KCADynamicOptimizedWidget> rotateWidget;
     QString filePath;

@@ -3,6 +3,7 @@
 #include "moduledirs.h"
 
 #include "button/kcafilestatebutton.h"
+#include "button/kcastateobserverlink.h"
 
 #include "host/kapptranslators.h"
 #include "host/kcoreapplication.h"
@@ -82,8 +83,13 @@ IKCAPanelControl* KCAUiHandler::panelControl() const {
     return m_panelControl;
 }
 
+// The host may free a control once it has replaced it: the live buttons move
+// to the new one before this returns.
 void KCAUiHandler::setPanelControl(IKCAPanelControl* control) {
+    if (control == m_panelControl)
+        return;
     m_panelControl = control;
+    KCAStateObserverLink::followAll();
 }
 
 bool KCAUiHandler::addSkinSubPackage() {

@@ -250,7 +250,7 @@ void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
     if (!panelControl)
         KCAUiHandler::instance()->setPanelControl(nullptr);
     auto* button = new KCAFileStateButton(parent, 1);
-    // A panel control set later gives this button no observer either.
+    // A control set later is asked again; one that gives no observer leaves none.
     KCAUiHandler::instance()->setPanelControl(&host->panel);
     host->panel.giveObserver = true;
 

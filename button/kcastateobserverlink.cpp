@@ -1,0 +1,86 @@
+#include "kcastateobserverlink.h"
+
+#include "button/kcabuttonbase.h"
+#include "frame/kcauihandler.h"
+#include "host/ikcapanelcontrol.h"
+#include "host/ikcastateobserver.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <utility>
+
+namespace zizuredarazar {
+
+namespace {
+
+// Every link of a live button; GUI thread only.
+QList<KCAStateObserverLink*>& liveLinks() {
+    static QList<KCAStateObserverLink*> links;
+    return links;
+}
+
+IKCAPanelControl* currentPanelControl() {
+    return KCAUiHandler::instance()->panelControl();
+}
+
+} // namespace
+
+KCAStateObserverLink::KCAStateObserverLink(KCAButtonBase* button)
+    : button(button) {
+    liveLinks().append(this);
+}
+
+KCAStateObserverLink::~KCAStateObserverLink() {
+    liveLinks().removeOne(this);
+}
+
+// Each host call below may delete the button (and this link with it) or set
+// another panel control; the loop then starts over from what is true now.
+void KCAStateObserverLink::follow() {
+    const QPointer<QWidget> self(button);
+    while (self && live && maker != currentPanelControl()) {
+        if (IKCAPanelControl* old = std::exchange(maker, nullptr)) {
+            QObject::disconnect(observerConnection);
+            old->releaseButton(QPointer<QWidget>(button));
+            continue;
+        }
+        takeObserverFrom(currentPanelControl());
+    }
+}
+
+void KCAStateObserverLink::takeObserverFrom(IKCAPanelControl* panel) {
+    const QPointer<QWidget> self(button);
+    maker = panel;
+    IKCAStateObserver* observer = panel->createStateObserver(1, QPointer<QWidget>(button));
+    // Gone, or moved on to another control while the host was asked.
+    if (!self || !live || maker != panel || !observer)
+        return;
+    // Made after the base's own connection, so the button has handled each
+    // change before the host's observer hears of it.
+    KCAStateRelatedItem* item = button->stateRelatedItem();
+    observerConnection = QObject::connect(
+        item, &KCAStateRelatedItem::sigStateChanged, item,
+        [observer](const KCAStateInfo& state, const KCAStateRelatedItemInfo& itemInfo,
+                   const QJsonObject& extra) { observer->stateChanged(state, itemInfo, extra); },
+        Qt::DirectConnection);
+}
+
+void KCAStateObserverLink::release() {
+    live = false;
+    liveLinks().removeOne(this);
+    QObject::disconnect(observerConnection);
+    if (IKCAPanelControl* old = std::exchange(maker, nullptr))
+        old->releaseButton(QPointer<QWidget>(button));
+}
+
+// A link reached here is live: one that went in a host call has left the list.
+void KCAStateObserverLink::followAll() {
+    const QList<KCAStateObserverLink*> snapshot = liveLinks();
+    for (KCAStateObserverLink* link : snapshot) {
+        if (liveLinks().contains(link))
+            link->follow();
+    }
+}
+
+} // namespace zizuredarazar

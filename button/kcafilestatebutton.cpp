@@ -578,7 +578,9 @@ void KCAFileStateButton::notifyDisplayStateChanged() {
     IKCAPanelControl* panel = panelControl();
     if (!panel)
         return;
-    if (IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this)))
+    QPointer<KCAFileStateButton> self(this);
+    IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this));
+    if (view && self)
         view->notify(QStringLiteral("displayStateChanged"), QJsonObject());
 }
 
@@ -675,11 +677,44 @@ KStyleOptionToolButton KCAFileStateButton::paintOption() {
     }
     option.text = text();
     option.iconSize = shellScaledSize(this, QSize(16, 16));
-    if (IKCAPanelControl* panel = panelControl()) {
-        if (panel->isPanelShown(1, filePath) || panel->isPanelShown(3, filePath))
-            option.state |= QStyle::State_On;
-    }
+    if (!panelControl())
+        panelShown = false;
+    else
+        askWhetherPanelShown();
+    if (panelShown)
+        option.state |= QStyle::State_On;
     return option;
+}
+
+// A host may delete the button inside any of its calls, but Qt's paint walk
+// goes on using a widget after its paintEvent: painting shows what the host
+// said last, and the question is asked right after the paint, from the event
+// loop, where deletion is safe. An answer that differs repaints the button.
+void KCAFileStateButton::askWhetherPanelShown() {
+    if (panelShownAsked)
+        return;
+    panelShownAsked = true;
+    QMetaObject::invokeMethod(this, &KCAFileStateButton::refreshPanelShown, Qt::QueuedConnection);
+}
+
+void KCAFileStateButton::refreshPanelShown() {
+    panelShownAsked = false;
+    QPointer<KCAFileStateButton> self(this);
+    bool shown = false;
+    for (int panelType : {1, 3}) {
+        IKCAPanelControl* panel = panelControl();
+        if (!panel)
+            break;
+        shown = panel->isPanelShown(panelType, filePath);
+        if (!self)
+            return;
+        if (shown)
+            break;
+    }
+    if (shown == panelShown)
+        return;
+    panelShown = shown;
+    update();
 }
 
 void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolButton& option) {
@@ -848,7 +883,10 @@ bool KCAFileStateButton::event(QEvent* e) {
         if (isSupportShareAndCooperationV2())
             pos = liteScaledPoint(this, QPoint(width() / 2, 0)) + mapToGlobal(rect().bottomLeft());
         if (IKCAPanelControl* panel = panelControl()) {
-            if (IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this)))
+            // The view goes with the button, which the host may delete when asked.
+            QPointer<KCAFileStateButton> self(this);
+            IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this));
+            if (view && self)
                 view->showToolTip(pos);
         }
         return true;

@@ -89,6 +89,8 @@ private:
     void placeOverlaysOnIcon();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
     KStyleOptionToolButton paintOption();
+    void askWhetherPanelShown();
+    void refreshPanelShown();
     void drawButton(QPainter* painter, const KStyleOptionToolButton& option);
     void refreshOverlayBackdrops(const KStyleOptionToolButton& option);
     QPixmap backdropFor(const QWidget* overlay, const KStyleOptionToolButton& option);
@@ -106,6 +108,10 @@ private:
     bool textHidden = false;
     bool compactByState = false;
     bool minimumRequested = false;
+    // The host's last answer whether one of the button's panels is shown, and
+    // whether a question is on its way.
+    bool panelShown = false;
+    bool panelShownAsked = false;
     // Base name of the skin icon last put on the button: Qt re-lays out the
     // toolbar on every setIcon, even for the same icon.
     QString skinIconName;

@@ -396,6 +396,10 @@ void TestFileStateButtonOverlays::paintsOnWhilePanelShown() {
     if (!panelControl)
         KCAUiHandler::instance()->setPanelControl(nullptr);
 
+    // The host is asked right after a paint; the next paint shows its answer.
+    button->grab();
+    QCoreApplication::processEvents();
+    style.options.clear();
     button->grab();
 
     QCOMPARE(style.options.size(), 1);

@@ -1,6 +1,7 @@
 #include "kcafilestatebutton.h"
 
 #include "button/hostscale.h"
+#include "button/kcaaccessibleprompt.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcastartupgrace.h"
@@ -846,7 +847,9 @@ bool KCAFileStateButton::showConnectionToast() {
     toast->setShowStayDuration(3000);
     toast->setMessageType(KLiteToastWidget::MessageType(3));
     toast->setIconType(KLiteToastWidget::IconType(2));
-    toast->setText(tr("Unable to connect to the server, please check the network first."));
+    const QString message = tr("Unable to connect to the server, please check the network first.");
+    KCAAccessiblePrompt::expose(toast, message);
+    toast->setText(message);
     toast->setDefaultCloseBtnVisible(true);
     toast->setFlowAnchorWidget(false);
     toast->show(mainWindow, Qt::AlignHCenter | Qt::AlignTop);
@@ -855,6 +858,7 @@ bool KCAFileStateButton::showConnectionToast() {
     const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
                            liteScaled(mainWindow, 110.0));
     toast->move(mainWindow->mapToGlobal(topCentre));
+    KCAAccessiblePrompt::announce(toast);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
+#include "button/kcastartupgrace.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
+#include "host/klitetoastwidget.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 #include "host/ktoolbutton.h"
@@ -16,6 +18,7 @@
 
 #include <QAccessible>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace zizuredarazar;
@@ -59,6 +62,25 @@ KToolButton* hostButton(QWidget* parent, const QString& text) {
     return b;
 }
 
+const QString ToastText =
+    QStringLiteral("Unable to connect to the server, please check the network first.");
+
+qint64 fakeNow = 0;
+qint64 fakeClock() {
+    return fakeNow;
+}
+
+QAccessibleInterface* findRole(QAccessibleInterface* iface, QAccessible::Role role) {
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child && child->role() == role)
+            return child;
+        if (QAccessibleInterface* deeper = findRole(child, role))
+            return deeper;
+    }
+    return nullptr;
+}
+
 int clickEventCount() {
     int count = 0;
     for (const hostplatform::DcEvent& e : hostplatform::dcJournal())
@@ -95,9 +117,13 @@ private slots:
     void ownToolTipIsDescription();
     void noStateLeavesButtonWithoutName();
 
+    void toastIsAnnouncedNotification();
+    void toastCloseControlIsReachableAndNamed();
+
 private:
     void build();
     void showAndActivate();
+    KLiteToastWidget* raiseConnectionToast();
     void push(const QJsonObject& cloudState);
     void pushState(const QJsonObject& itemInfo, const QJsonObject& state);
     void activate(Activation how);
@@ -114,6 +140,7 @@ private:
 };
 
 void TestFileStateButtonAccess::initTestCase() {
+    setStartupClockForTesting(&fakeClock);
     KCAOptControl::instance()->init();
     KCAStateMgr::instance()->init();
 }
@@ -124,6 +151,8 @@ void TestFileStateButtonAccess::init() {
     hostplatform::clearDcJournal();
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
+    resetStartupGraceForTesting();
+    fakeNow = 100000;
     host = new RecordingHost;
     host->panel.recordButtonView = false;
     KCAUiHandler::instance()->setPanelControl(&host->panel);
@@ -483,6 +512,59 @@ void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
     push(QJsonObject{{"assistState", 2}, {"majorState", 2}, {"minorState", 203}});
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
              QStringLiteral("Connection failure"));
+}
+
+// The connection is lost after the start-up grace: the road a user meets.
+KLiteToastWidget* TestFileStateButtonAccess::raiseConnectionToast() {
+    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    fakeNow += 20000;
+    push(QJsonObject{{"assistState", 2}, {"majorState", 1}, {"minorState", 0}});
+    const QList<KLiteToastWidget*> toasts = window->findChildren<KLiteToastWidget*>();
+    return toasts.size() == 1 ? toasts.first() : nullptr;
+}
+
+// The toast is a notification named by its message, among the application's
+// windows, and it is announced as it appears: shown, then as an alert.
+void TestFileStateButtonAccess::toastIsAnnouncedNotification() {
+    build();
+    showAndActivate();
+    AccessibilityRecorder recorder;
+
+    KLiteToastWidget* toast = raiseConnectionToast();
+
+    QVERIFY(toast);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(toast);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->text(QAccessible::Name), ToastText);
+    QVERIFY(!iface->state().invisible);
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(app->indexOfChild(iface) >= 0);
+
+    const QList<AccessibleEventRecord> shown = recorder.events(toast, QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().name, ToastText);
+    const QList<AccessibleEventRecord> alerts = recorder.events(toast, QAccessible::Alert);
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts.first().name, ToastText);
+}
+
+void TestFileStateButtonAccess::toastCloseControlIsReachableAndNamed() {
+    build();
+    showAndActivate();
+    QPointer<KLiteToastWidget> toast = raiseConnectionToast();
+    QVERIFY(toast);
+
+    QAccessibleInterface* close =
+        findRole(QAccessible::queryAccessibleInterface(toast), QAccessible::PushButton);
+    QVERIFY(close);
+    QCOMPARE(close->object(), toast->closeButton());
+    QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Close"));
+    QVERIFY(!close->state().invisible);
+    QVERIFY(close->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!toast);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonAccess)

@@ -220,6 +220,7 @@ private slots:
     void concurrentProcessesLoseNothing();
     void readersNeverSeeHalfAFile();
     void lockLeftByCrashedWriter();
+    void killedWriterLeavesWholeFile();
 
     void fullDiskKeepsOldFile();
     void writeStoppedPartWay_data();
@@ -536,6 +537,33 @@ void TestValueStore::lockLeftByCrashedWriter() {
     QVERIFY(write(QStringLiteral("after"), true));
     QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(true));
     QCOMPARE(reloadedValue(QStringLiteral("after")), QVariant(true));
+}
+
+// A writer killed at any moment leaves the old or the new file, never a
+// temporary file, and the next writer takes its lock over.
+void TestValueStore::killedWriterLeavesWholeFile() {
+    QVERIFY(write(QStringLiteral("bulk"), QString(100000, QLatin1Char('x'))));
+    const QString folder = m_dir->filePath(QStringLiteral("kcc"));
+    for (const int keysBeforeKill : {1, 10, 30}) {
+        const QString prefix = QStringLiteral("r%1_").arg(keysBeforeKill);
+        const std::unique_ptr<QProcess> writer =
+            startTool({QStringLiteral("writemany"), prefix, QStringLiteral("1000")});
+        QVERIFY(writer->waitForStarted());
+        QTRY_VERIFY(reloadedValue(prefix + QString::number(keysBeforeKill - 1)) != absent);
+        writer->kill();
+        QVERIFY(writer->waitForFinished(30000));
+
+        bool parsed = false;
+        const QJsonObject stored = fileObject(storePath(), &parsed);
+        QVERIFY(parsed);
+        QCOMPARE(stored.value(QStringLiteral("format")), QJsonValue(1));
+        QVERIFY(stored.value(QStringLiteral("values")).toObject().contains(QStringLiteral("bulk")));
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeAll(QStringLiteral("store.json.lock"));
+        QCOMPARE(left, QStringList{QStringLiteral("store.json")});
+        QVERIFY(write(prefix + QStringLiteral("after"), true));
+    }
+    QCOMPARE(reloadedValue(QStringLiteral("bulk")).toString().size(), 100000);
 }
 
 // A full file system takes only part of the new file: the write reports

@@ -16,8 +16,11 @@ using kccstorefile::Content;
 namespace {
 
 // Long enough for any other process to finish its write, short enough that
-// a writer does not hang on a lock nobody releases.
-constexpr int lockWaitMs = 10000;
+// a writer does not hang on a lock nobody releases. The host profile may
+// shorten it.
+int lockWaitMs() {
+    return qMax(0, profileInt(QStringLiteral("valueStore.lockWaitMs"), 10000));
+}
 
 void warn(const QString& path, const QString& problem) {
     std::fprintf(stderr, "hostplatform: value store \"%s\": %s\n",
@@ -92,7 +95,7 @@ QString KccStore::storeFilePath() {
 // reported once, until the lock can be taken again.
 bool KccStore::takeLock(KccStoreLock& fileLock) {
     const QString storePath = fileLock.path().chopped(5);
-    switch (fileLock.take(lockWaitMs)) {
+    switch (fileLock.take(lockWaitMs())) {
     case KccStoreLock::Taken:
         reportedStaleLocks.remove(fileLock.path());
         return true;

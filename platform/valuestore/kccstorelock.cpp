@@ -24,7 +24,9 @@ QString systemError(int code) {
 KccStoreLock::KccStoreLock(const QString& path)
     : lockPath(path)
     , file(path) {
-    // A live holder is never robbed, however long it writes.
+    // A live holder is never robbed, however long it writes: its lock on the
+    // file keeps QLockFile off where the file system has such locks, and no
+    // age makes a lock stale where it has not.
     file.setStaleLockTime(0);
 }
 

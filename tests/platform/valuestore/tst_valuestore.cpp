@@ -2,6 +2,7 @@
 #include "host/krtkcc.h"
 #include "platform/hostplatform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -220,6 +221,7 @@ private slots:
     void concurrentProcessesLoseNothing();
     void readersNeverSeeHalfAFile();
     void lockLeftByCrashedWriter();
+    void liveLockHolderIsNeverRobbed();
     void killedWriterLeavesWholeFile();
 
     void fullDiskKeepsOldFile();
@@ -253,6 +255,7 @@ void TestValueStore::init() {
 
 void TestValueStore::cleanup() {
     hostplatform::removeValue(QStringLiteral("valueStore.failWriteAfterBytes"));
+    hostplatform::removeValue(QStringLiteral("valueStore.lockWaitMs"));
     hostplatform::removeValue(QStringLiteral("dataDir"));
     m_dir.reset();
 }
@@ -537,6 +540,45 @@ void TestValueStore::lockLeftByCrashedWriter() {
     QVERIFY(write(QStringLiteral("after"), true));
     QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(true));
     QCOMPARE(reloadedValue(QStringLiteral("after")), QVariant(true));
+}
+
+// However long another process has held the lock, and however old its
+// lock file looks, a writer gives up rather than take the lock away, and
+// says who holds it.
+void TestValueStore::liveLockHolderIsNeverRobbed() {
+    QVERIFY(write(QStringLiteral("before"), 1));
+    const QByteArray before = fileBytes(storePath());
+    const std::unique_ptr<QProcess> holder = startLockHolder(m_dir->path());
+    QVERIFY(holder);
+    const QString lockPath = storePath() + QStringLiteral(".lock");
+    QFile lockFile(lockPath);
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    hostplatform::setValue(QStringLiteral("valueStore.lockWaitMs"), 300);
+    QString warnings;
+    {
+        StderrCapture stderrText;
+        QVERIFY(!write(QStringLiteral("after"), 2));
+        warnings = stderrText.text();
+    }
+    const QString holderPid = QString::number(holder->processId());
+    QVERIFY2(warnings.contains(QStringLiteral("process ") + holderPid), qPrintable(warnings));
+    QVERIFY2(warnings.contains(lockPath), qPrintable(warnings));
+    QLockFile probe(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    QVERIFY(probe.getLockInfo(&pid, &host, &application));
+    QCOMPARE(QString::number(pid), holderPid);
+    QCOMPARE(fileBytes(storePath()), before);
+
+    holder->kill();
+    QVERIFY(holder->waitForFinished(30000));
+    QVERIFY(write(QStringLiteral("after"), 2));
+    QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
 }
 
 // A writer killed at any moment leaves the old or the new file, never a

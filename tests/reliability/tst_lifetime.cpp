@@ -175,6 +175,7 @@ private slots:
 
     void closedWithPushesQueued_data();
     void closedWithPushesQueued();
+    void newButtonAtTheClosedOnesAddress();
     void deletedInsideHostCall_data();
     void deletedInsideHostCall();
     void controlsChangedInsideHostCall_data();
@@ -277,6 +278,53 @@ void TestLifetime::closedWithPushesQueued() {
         delete w->button.data();
     QTRY_COMPARE(majorState(path), 16);
     moduleStillServes();
+}
+
+// As above, and a new button is built at once in the same window; the
+// allocator hands it the closed button's address, as it does in a host. The
+// queued pushes that named the closed button must not describe the new one.
+void TestLifetime::newButtonAtTheClosedOnesAddress() {
+    const QString oldPath = "/reused/closed.docx";
+    const QString newPath = "/reused/new.docx";
+    Window w;
+    QWidget* toolbar = w.button->parentWidget();
+    w.describe(oldPath, {{"cloudState", cloud(6)}});
+    QWidget* closed = w.button.data();
+    runOnWorker([closed, oldPath] {
+        for (int i = 0; i < 20; ++i) {
+            receiver()->updateStateMgrInfo(closed, oldPath,
+                                           {{"filePath", oldPath}, {"fileId", "closed"}},
+                                           {{"cloudState", cloud(10)}}, {});
+        }
+    });
+    delete closed;
+    std::vector<QPointer<QWidget>> tries;
+    QWidget* reused = nullptr;
+    for (int i = 0; i < 64 && !reused; ++i) {
+        QWidget* candidate = initZizuredarAzarButton(toolbar, 1, 0);
+        if (candidate == closed)
+            reused = candidate;
+        else
+            tries.emplace_back(candidate);
+    }
+    for (const QPointer<QWidget>& other : tries)
+        delete other.data();
+#if defined(__SANITIZE_ADDRESS__)
+    if (!reused)
+        QSKIP("AddressSanitizer's quarantine keeps the address from reuse; the plain build runs it");
+#endif
+    QVERIFY2(reused, "no new button took the closed button's address");
+    auto* button = qobject_cast<QToolButton*>(reused);
+    const QString before = button->text();
+
+    QTRY_COMPARE(majorState(oldPath), 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(button->text(), before);
+    receiver()->updateCloudState(oldPath, cloud(7), {});
+    QCOMPARE(button->text(), before);
+    receiver()->updateStateMgrInfo(reused, newPath, {{"filePath", newPath}},
+                                   {{"cloudState", cloud(10)}}, {});
+    QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
 }
 
 void TestLifetime::deletedInsideHostCall_data() {

@@ -43,6 +43,7 @@ DocumentWindow::DocumentWindow(const QString& name, const QString& filePath, QWi
     setMenuWidget(top);
 
     auto* document = new QPlainTextEdit(this);
+    document->setAccessibleName(tr("Document"));
     document->setPlainText(tr("%1\n\nThe figures below show where the project stands "
                               "at the end of the quarter.\n")
                                .arg(QFileInfo(filePath).completeBaseName()));

@@ -1,17 +1,47 @@
 #include "panelpopup.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PanelPopup::PanelPopup(QWidget* anchor, int panelType, const QString& filePath, const QString& body)
+QString PanelPopup::panelName(int panelType, const QString& content) {
+    if (panelType == 1) {
+        if (content == QLatin1String("TypeVersion"))
+            return tr("Version history");
+        if (content == QLatin1String("TypeLock"))
+            return tr("Lock details");
+        if (content == QLatin1String("TypeError"))
+            return tr("Sync error");
+        if (content == QLatin1String("TypeSyncedByOverSpaceFullMac"))
+            return tr("Cloud space full");
+        if (content == QLatin1String("TypeQuerying"))
+            return tr("Checking the cloud state");
+    }
+    switch (panelType) {
+    case 3:
+        return tr("Compare versions");
+    case 5:
+        return tr("Upload to the cloud");
+    case 6:
+        return tr("Modified document");
+    default:
+        return tr("Panel %1").arg(panelType);
+    }
+}
+
+PanelPopup::PanelPopup(QWidget* anchor, int panelType, const QString& content,
+                       const QString& filePath, const QString& body)
     : QFrame(anchor ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_panelType(panelType)
     , m_filePath(filePath) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     setObjectName(QStringLiteral("sandboxPanel"));
+    // A frameless window shows no title; assistive technology reads it as the name.
+    setWindowTitle(
+        tr("%1 - %2").arg(panelName(panelType, content), QFileInfo(filePath).fileName()));
     setStyleSheet(QStringLiteral("#sandboxPanel { background: #ffffff; border: 1px solid #9aa7b8;"
                                  " border-radius: 6px; }"));
     auto* layout = new QVBoxLayout(this);

@@ -39,7 +39,7 @@ void SandboxButtonView::showPanel(int panelType, const zizuredarazar::KCAStateIn
             open->close();
     }
     m_panels.clear();
-    auto* panel = new PanelPopup(m_button, panelType, item.filePath, body);
+    auto* panel = new PanelPopup(m_button, panelType, content, item.filePath, body);
     QPointer<QWidget> button = m_button;
     QObject::connect(panel, &PanelPopup::closed, panel, [button] {
         if (button)

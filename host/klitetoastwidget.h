@@ -37,7 +37,8 @@ public:
     int showUpDuration() const;
     int showStayDuration() const;
     bool flowAnchorWidget() const;
-    // The colour of the panel's border, by message type.
+    // The colour of the panel's border: the message type's hue, taken from the
+    // palette for information and brought to at least 3:1 against the panel.
     QColor accentColor() const;
 
 protected:
@@ -50,7 +51,10 @@ private:
 
     void updateIcon();
     void followAnchor(QWidget* anchor);
+    void followFrame();
     void placeOnAnchor();
+    void fitText();
+    void keepInFrame();
     void startShowUp();
     void startStay();
     qreal cornerRadius() const;
@@ -60,6 +64,8 @@ private:
     QTimer* m_stayTimer = nullptr;
     QPropertyAnimation* m_fade = nullptr;
     QPointer<QWidget> m_anchor;
+    // The window the toast shows over: it never grows past it.
+    QPointer<QWidget> m_frame;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     MessageType m_messageType = Information;
     IconType m_iconType = NoIcon;

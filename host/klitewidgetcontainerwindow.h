@@ -8,7 +8,8 @@ class QHBoxLayout;
 class QToolButton;
 
 // A frameless container window with an optional close button at its top
-// trailing corner; the close button closes the window.
+// trailing corner; the close button closes the window. Its cross is drawn in
+// the window's text colour, at least 3:1 against the window's background.
 class HOST_EXPORT KLiteWidgetContainerWindow : public KLiteWidget {
     Q_OBJECT
 public:
@@ -23,8 +24,13 @@ public:
     void setContentWidget(QWidget* w);
     QWidget* contentWidget() const;
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     Q_DISABLE_COPY(KLiteWidgetContainerWindow)
+
+    void updateCloseIcon();
 
     QHBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;

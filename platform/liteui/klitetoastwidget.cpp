@@ -1,5 +1,6 @@
 #include "klitetoastwidget.h"
 
+#include "contrast_p.h"
 #include "platform/dpiscale_p.h"
 
 #include <QEvent>
@@ -10,13 +11,14 @@
 #include <QPropertyAnimation>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
-QColor accentColorFor(KLiteToastWidget::MessageType type) {
+QColor hueFor(KLiteToastWidget::MessageType type, const QPalette& palette) {
     switch (type) {
     case KLiteToastWidget::Information:
-        return QColor(0x3a, 0x7b, 0xd5);
+        return palette.color(QPalette::Highlight);
     case KLiteToastWidget::Success:
         return QColor(0x2e, 0x9d, 0x5b);
     case KLiteToastWidget::Warning:
@@ -25,6 +27,24 @@ QColor accentColorFor(KLiteToastWidget::MessageType type) {
         return QColor(0xd9, 0x44, 0x3a);
     }
     return QColor(0x3a, 0x7b, 0xd5);
+}
+
+// Moves the colour towards the panel's text colour until it stands out from
+// the panel at 3:1, as a border and an icon must.
+QColor accentColorFor(KLiteToastWidget::MessageType type, const QPalette& palette,
+                      QPalette::ColorRole panelRole) {
+    const QColor panel = palette.color(panelRole);
+    const QColor text = hostplatform::readableOn(palette.color(QPalette::Text), panel);
+    const QColor hue = hueFor(type, palette);
+    for (int step = 0; step <= 10; ++step) {
+        const qreal t = step / 10.0;
+        auto mix = [t](int from, int to) { return qRound(from * (1 - t) + to * t); };
+        const QColor mixed(mix(hue.red(), text.red()), mix(hue.green(), text.green()),
+                           mix(hue.blue(), text.blue()));
+        if (hostplatform::contrastRatio(mixed, panel) >= 3.0)
+            return mixed;
+    }
+    return text;
 }
 
 // False for NoIcon: the toast then shows its text alone.
@@ -62,6 +82,7 @@ KLiteToastWidget::KLiteToastWidget(QWidget* parent, Qt::WindowFlags flags, QStyl
     if (style)
         setStyle(style);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setBackgroundRole(QPalette::Base);
 
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -72,7 +93,7 @@ KLiteToastWidget::KLiteToastWidget(QWidget* parent, Qt::WindowFlags flags, QStyl
     m_icon->setObjectName(QStringLiteral("toastIcon"));
     m_icon->setVisible(false);
     m_label->setObjectName(QStringLiteral("toastText"));
-    m_label->setMaximumWidth(static_cast<int>(hostplatform::widgetScaled(480)));
+    m_label->setForegroundRole(QPalette::Text);
     setContentWidget(content);
 
     m_stayTimer->setSingleShot(true);
@@ -104,8 +125,7 @@ void KLiteToastWidget::setIconType(IconType type) {
 
 void KLiteToastWidget::setText(const QString& text) {
     m_label->setText(text);
-    // A notice reads best on one line; only a text too long for that wraps.
-    m_label->setWordWrap(m_label->fontMetrics().horizontalAdvance(text) > m_label->maximumWidth());
+    fitText();
     setAccessibleName(text);
     if (isVisible()) {
         adjustSize();
@@ -121,6 +141,8 @@ void KLiteToastWidget::setFlowAnchorWidget(bool flow) {
 void KLiteToastWidget::show(QWidget* anchor, Qt::Alignment alignment) {
     m_alignment = alignment;
     followAnchor(anchor ? anchor : parentWidget());
+    followFrame();
+    fitText();
     adjustSize();
     placeOnAnchor();
     startShowUp();
@@ -152,11 +174,17 @@ bool KLiteToastWidget::flowAnchorWidget() const {
 }
 
 QColor KLiteToastWidget::accentColor() const {
-    return accentColorFor(m_messageType);
+    return accentColorFor(m_messageType, palette(), backgroundRole());
 }
 
 bool KLiteToastWidget::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_anchor && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+    if (watched == m_frame && e->type() == QEvent::Resize) {
+        fitText();
+        adjustSize();
+        if (!m_flow || watched != m_anchor)
+            keepInFrame();
+    }
+    if (m_flow && watched == m_anchor && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
         placeOnAnchor();
     return KLiteWidgetContainerWindow::eventFilter(watched, e);
 }
@@ -167,7 +195,7 @@ void KLiteToastWidget::paintEvent(QPaintEvent*) {
     const qreal border = hostplatform::widgetScaled(1);
     const QRectF panel = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     painter.setPen(QPen(accentColor(), border));
-    painter.setBrush(palette().brush(QPalette::Base));
+    painter.setBrush(palette().brush(backgroundRole()));
     painter.drawPath(panelPath(panel, cornerRadius()));
 }
 
@@ -192,11 +220,69 @@ void KLiteToastWidget::updateIcon() {
 }
 
 void KLiteToastWidget::followAnchor(QWidget* anchor) {
-    if (m_anchor)
+    if (m_anchor && m_anchor != m_frame)
         m_anchor->removeEventFilter(this);
     m_anchor = anchor;
     if (m_anchor && m_flow)
         m_anchor->installEventFilter(this);
+}
+
+void KLiteToastWidget::followFrame() {
+    QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!frame && m_anchor)
+        frame = m_anchor->window();
+    if (frame == this)
+        frame = nullptr;
+    if (m_frame && m_frame != frame && !(m_flow && m_frame == m_anchor))
+        m_frame->removeEventFilter(this);
+    m_frame = frame;
+    if (m_frame)
+        m_frame->installEventFilter(this);
+}
+
+// A notice reads best on one line; a text too long for the width allowed, or
+// for the window the toast shows over, wraps at that width (and not at the
+// narrow width a wrapping label picks for itself).
+void KLiteToastWidget::fitText() {
+    const int advance = m_label->fontMetrics().horizontalAdvance(m_label->text());
+    int room = static_cast<int>(hostplatform::widgetScaled(480));
+    if (m_frame) {
+        const QMargins margins = layout()->contentsMargins();
+        int beside = margins.left() + margins.right();
+        const QWidget* close = closeButton();
+        if (!close->isHidden())
+            beside += layout()->spacing() + close->sizeHint().width();
+        if (!m_icon->isHidden())
+            beside += m_icon->sizeHint().width() + static_cast<int>(hostplatform::widgetScaled(8));
+        room = qMin(room, m_frame->width() - 2 * margins.left() - beside);
+    }
+    room = qMax(room, 1);
+    const bool wraps = advance > room;
+    m_label->setWordWrap(wraps);
+    if (wraps)
+        m_label->setFixedWidth(room);
+    else
+        m_label->setFixedWidth(qMax(advance, 1));
+    if (QLayout* row = m_label->parentWidget()->layout())
+        row->invalidate();
+    layout()->invalidate();
+}
+
+// A toast that does not flow with its anchor keeps its place, but never hangs
+// past the window it shows over.
+void KLiteToastWidget::keepInFrame() {
+    if (!m_frame || !isVisible())
+        return;
+    const QRect frame(m_frame->mapToGlobal(QPoint(0, 0)), m_frame->size());
+    QRect r(isWindow() || !parentWidget() ? pos() : parentWidget()->mapToGlobal(pos()), size());
+    if (r.right() > frame.right())
+        r.moveRight(frame.right());
+    if (r.left() < frame.left())
+        r.moveLeft(frame.left());
+    if (isWindow() || !parentWidget())
+        move(r.topLeft());
+    else
+        move(parentWidget()->mapFromGlobal(r.topLeft()));
 }
 
 void KLiteToastWidget::placeOnAnchor() {

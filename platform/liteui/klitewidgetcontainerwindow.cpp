@@ -1,9 +1,11 @@
 #include "klitewidgetcontainerwindow.h"
 
+#include "contrast_p.h"
 #include "platform/dpiscale_p.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 
 KLiteWidgetContainerWindow::KLiteWidgetContainerWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -15,8 +17,8 @@ KLiteWidgetContainerWindow::KLiteWidgetContainerWindow(QWidget* parent, Qt::Wind
     m_layout->setSpacing(margin);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setAutoRaise(true);
-    m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_closeButton->setIconSize(hostplatform::widgetScaledSize(QSize(10, 10)));
+    updateCloseIcon();
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setVisible(false);
@@ -45,4 +47,41 @@ void KLiteWidgetContainerWindow::setContentWidget(QWidget* w) {
 
 QWidget* KLiteWidgetContainerWindow::contentWidget() const {
     return m_content;
+}
+
+bool KLiteWidgetContainerWindow::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Polish:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+        updateCloseIcon();
+        break;
+    default:
+        break;
+    }
+    return KLiteWidget::event(e);
+}
+
+// The style's title-bar cross is drawn for title bars, dim on dark palettes:
+// this one is drawn in the colour of the window's text, at the screen's pixel
+// ratio.
+void KLiteWidgetContainerWindow::updateCloseIcon() {
+    const QColor background = palette().color(backgroundRole());
+    const QColor ink = hostplatform::readableOn(palette().color(foregroundRole()), background);
+    const QSize size = m_closeButton->iconSize();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap cross(size * ratio);
+    cross.setDevicePixelRatio(ratio);
+    cross.fill(Qt::transparent);
+    QPainter painter(&cross);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = qMax(1.5, hostplatform::widgetScaled(1.5));
+    painter.setPen(QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box =
+        QRectF(QPointF(0, 0), QSizeF(size)).adjusted(stroke, stroke, -stroke, -stroke);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomLeft());
+    painter.end();
+    m_closeButton->setIcon(QIcon(cross));
 }

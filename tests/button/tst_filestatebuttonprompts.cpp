@@ -55,6 +55,7 @@ private slots:
     void toastLooksAndSits_data();
     void toastLooksAndSits();
     void toastDeletesItselfWhenClosed();
+    void toastStaysInsideANarrowedWindow();
     void errorTelemetry_data();
     void errorTelemetry();
     void noDataCollectionNoEvent();
@@ -284,6 +285,22 @@ void TestFileStateButtonPrompts::toastDeletesItselfWhenClosed() {
     QPointer<KLiteToastWidget> toast = toasts().first();
     toast->closeButton()->click();
     QTRY_VERIFY(!toast);
+}
+
+// The user narrows the window while the notice shows: it wraps to the room
+// left and stays inside the window, never hanging past its edge.
+void TestFileStateButtonPrompts::toastStaysInsideANarrowedWindow() {
+    passGrace();
+    QVERIFY(button->showConnectionToast());
+    // The toast closes itself after three seconds: ask before that.
+    QPointer<KLiteToastWidget> toast = toasts().first();
+    auto windowRect = [this] { return QRect(window->mapToGlobal(QPoint(0, 0)), window->size()); };
+    QVERIFY(windowRect().contains(toast->frameGeometry()));
+
+    window->resize(300, window->height());
+    QTRY_VERIFY_WITH_TIMEOUT(toast && windowRect().contains(toast->frameGeometry()), 2000);
+    QCOMPARE(toast->text(),
+             QStringLiteral("Unable to connect to the server, please check the network first."));
 }
 
 void TestFileStateButtonPrompts::errorTelemetry_data() {

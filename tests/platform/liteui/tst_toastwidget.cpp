@@ -4,11 +4,13 @@
 #include <klitetoastwidget.h>
 #include <kmainwindow.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 
 namespace {
 
@@ -36,6 +38,60 @@ struct ToastFixture {
 
 QLabel* iconLabel(const KLiteToastWidget* toast) {
     return toast->findChild<QLabel*>(QStringLiteral("toastIcon"));
+}
+
+// Contrast as the accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : qPow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const QColor& c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The contrast of the glyph in the area against the background: what at
+// least half of its pixels reach (its body, not a stray bright edge).
+double glyphContrast(const QImage& image, const QRect& area, const QColor& background) {
+    QVector<double> ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (contrast(c, background) > 1.15)
+                ink << contrast(c, background);
+        }
+    }
+    if (ink.isEmpty())
+        return 1.0;
+    std::sort(ink.begin(), ink.end());
+    return ink.at(ink.size() / 2);
+}
+
+QPalette paletteNamed(const QString& name) {
+    QPalette p = QApplication::style()->standardPalette();
+    auto set = [&p](QPalette::ColorRole role, const QColor& c) { p.setColor(role, c); };
+    if (name == QLatin1String("dark")) {
+        set(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
+        set(QPalette::WindowText, QColor(0xdc, 0xdc, 0xdc));
+        set(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        set(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));
+        set(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
+        set(QPalette::ButtonText, QColor(0xdc, 0xdc, 0xdc));
+        set(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+        set(QPalette::Mid, QColor(0x55, 0x55, 0x55));
+    } else if (name == QLatin1String("high contrast")) {
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            set(role, Qt::black);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            set(role, Qt::white);
+        set(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    } else if (name == QLatin1String("light, pale accent")) {
+        set(QPalette::Highlight, QColor(0xcd, 0xe8, 0xff));
+    }
+    return p;
 }
 
 bool anyTimerActive(const QObject* o) {
@@ -67,6 +123,11 @@ private slots:
     void closesItselfAfterStaying();
     void staysWithoutStayDuration();
     void closeButton();
+    void closeControlAndBorderStandOut_data();
+    void closeControlAndBorderStandOut();
+    void largeFontWrapsAtTheAllowedWidth();
+    void staysInsideItsWindow_data();
+    void staysInsideItsWindow();
     void placement_data();
     void placement();
     void followsAnchor_data();
@@ -173,6 +234,123 @@ void TestToastWidget::closeButton() {
     QVERIFY(toast->closeButton()->isVisible());
     QTest::mouseClick(toast->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(toast.isNull());
+}
+
+void TestToastWidget::closeControlAndBorderStandOut_data() {
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("light, pale accent") << QStringLiteral("light, pale accent");
+    QTest::newRow("dark") << QStringLiteral("dark");
+    QTest::newRow("high contrast") << QStringLiteral("high contrast");
+}
+
+// Non-text contrast: the close control and the border must stand out from the
+// toast at 3:1 at least, whatever the palette and the message type.
+void TestToastWidget::closeControlAndBorderStandOut() {
+    QFETCH(QString, palette);
+
+    ToastFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    for (auto type : {KLiteToastWidget::Information, KLiteToastWidget::Success,
+                      KLiteToastWidget::Warning, KLiteToastWidget::Error}) {
+        KLiteToastWidget* toast = f.makeToast();
+        toast->setPalette(paletteNamed(palette));
+        toast->setMessageType(type);
+        toast->setIconType(KLiteToastWidget::WarningIcon);
+        toast->setDefaultCloseBtnVisible(true);
+        toast->show(&f.window, Qt::AlignHCenter | Qt::AlignTop);
+        QApplication::processEvents();
+
+        const QImage image = toast->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        // Inside the panel, in its margin: the toast's own background.
+        const QColor background = image.pixelColor(int(4 * ratio), image.height() / 2);
+        QCOMPARE(background, toast->palette().color(QPalette::Base));
+        const QRect close = toast->closeButton()->geometry();
+        const QRect closeDevice(close.topLeft() * ratio, close.size() * ratio);
+        const double closeContrast = glyphContrast(image, closeDevice, background);
+        QVERIFY2(closeContrast >= 3.0, qPrintable(QStringLiteral("close control %1:1 for type %2")
+                                                      .arg(closeContrast)
+                                                      .arg(int(type))));
+        const QColor border = image.pixelColor(image.width() / 2, 0);
+        QVERIFY2(contrast(border, background) >= 3.0,
+                 qPrintable(QStringLiteral("border %1 %2:1 for type %3")
+                                .arg(border.name())
+                                .arg(contrast(border, background))
+                                .arg(int(type))));
+        delete toast;
+    }
+}
+
+// A long notice at a large font wraps at the width allowed (480), not at the
+// narrow width a wrapping label picks for itself.
+void TestToastWidget::largeFontWrapsAtTheAllowedWidth() {
+    ToastFixture f;
+    f.window.resize(1000, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    KLiteToastWidget* toast = f.makeToast();
+    QFont large = toast->font();
+    large.setPointSize(15);
+    toast->setFont(large);
+    const QString text =
+        QStringLiteral("Unable to connect to the server, please check the network first.");
+    toast->setText(text);
+    toast->show(&f.window, Qt::AlignHCenter | Qt::AlignTop);
+    QApplication::processEvents();
+
+    const QLabel* label = toast->findChild<QLabel*>(QStringLiteral("toastText"));
+    const QFontMetrics metrics(label->font());
+    QVERIFY(metrics.horizontalAdvance(text) > 480); // it has to wrap
+    QCOMPARE(label->width(), 480);
+    const int lines =
+        metrics.boundingRect(QRect(0, 0, 480, 1000), Qt::TextWordWrap, text).height() /
+        metrics.lineSpacing();
+    QCOMPARE(lines, 2);
+    QVERIFY2(label->height() < 3 * metrics.lineSpacing(),
+             qPrintable(QString::number(label->height())));
+}
+
+void TestToastWidget::staysInsideItsWindow_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("flow");
+    QTest::newRow("not flowing") << 9 << false;
+    QTest::newRow("not flowing, large font") << 15 << false;
+    QTest::newRow("flowing, large font") << 15 << true;
+}
+
+// Shown over a wide window that is then narrowed to 300 pixels, the toast
+// wraps to the room left and stays inside the window.
+void TestToastWidget::staysInsideItsWindow() {
+    QFETCH(int, pointSize);
+    QFETCH(bool, flow);
+
+    ToastFixture f;
+    f.window.resize(900, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    KLiteToastWidget* toast = f.makeToast();
+    QFont font = toast->font();
+    font.setPointSize(pointSize);
+    toast->setFont(font);
+    toast->setFlowAnchorWidget(flow);
+    toast->setDefaultCloseBtnVisible(true);
+    toast->setIconType(KLiteToastWidget::WarningIcon);
+    toast->setText(
+        QStringLiteral("Unable to connect to the server, please check the network first."));
+    toast->show(&f.window, Qt::AlignHCenter | Qt::AlignTop);
+    auto windowRect = [&f] { return QRect(f.window.mapToGlobal(QPoint(0, 0)), f.window.size()); };
+    QVERIFY(windowRect().contains(toast->frameGeometry()));
+
+    f.window.resize(300, 400);
+    QTRY_VERIFY2(windowRect().contains(toast->frameGeometry()),
+                 qPrintable(QStringLiteral("toast %1+%2 in window %3+%4")
+                                .arg(toast->x())
+                                .arg(toast->width())
+                                .arg(windowRect().x())
+                                .arg(windowRect().width())));
+    // Still the whole text, wrapped in the room left.
+    const QLabel* label = toast->findChild<QLabel*>(QStringLiteral("toastText"));
+    QVERIFY(label->wordWrap());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
 }
 
 void TestToastWidget::placement_data() {

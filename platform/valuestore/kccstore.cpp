@@ -75,11 +75,12 @@ bool KccStore::write(const QString& key, const QVariant& value) {
     merged.insert(key, encoded);
     QString error;
     if (!kccstorefile::replace(path, merged, failWriteAfterBytes(), &error)) {
-        warn(path, QStringLiteral("the write did not reach the disk whole (%1); the file stays "
-                                  "as it was and the write is dropped")
-                       .arg(error));
+        refuse(path, QStringLiteral("the write did not reach the disk whole (%1); the file stays "
+                                    "as it was and the write is dropped")
+                         .arg(error));
         return false;
     }
+    lastRefusal.clear();
     std::lock_guard<std::mutex> locker(stateLock);
     values = std::move(merged);
     loadedPath = std::move(path);
@@ -91,25 +92,21 @@ QString KccStore::storeFilePath() {
     return dataFilePath(QStringLiteral("kcc/store.json"));
 }
 
-// A stale lock that cannot be removed fails every write at once; it is
-// reported once, until the lock can be taken again.
 bool KccStore::takeLock(KccStoreLock& fileLock) {
-    const QString storePath = fileLock.path().chopped(5);
-    switch (fileLock.take(lockWaitMs())) {
-    case KccStoreLock::Taken:
-        reportedStaleLocks.remove(fileLock.path());
+    if (fileLock.take(lockWaitMs()) == KccStoreLock::Taken)
         return true;
-    case KccStoreLock::Stale:
-        if (reportedStaleLocks.contains(fileLock.path()))
-            return false;
-        reportedStaleLocks.insert(fileLock.path());
-        break;
-    case KccStoreLock::HeldTooLong:
-    case KccStoreLock::Failed:
-        break;
-    }
-    warn(storePath, fileLock.problem());
+    refuse(fileLock.path().chopped(5), fileLock.problem());
     return false;
+}
+
+// A writer that keeps failing for the same reason (a stale lock that stays,
+// a full disk, a newer host's file) says so once, until a write succeeds.
+void KccStore::refuse(const QString& path, const QString& problem) {
+    const QString refusal = path + QLatin1Char('\n') + problem;
+    if (refusal == lastRefusal)
+        return;
+    lastRefusal = refusal;
+    warn(path, problem);
 }
 
 // What a write may do with the file found on disk: nothing unreadable is
@@ -121,15 +118,15 @@ bool KccStore::mayWriteOver(const QString& path, const Content& content) {
     case Content::Whole:
         return true;
     case Content::Newer:
-        warn(path, QStringLiteral("format %1 is newer than this host's format %2; the file is "
-                                  "left as it is and the write is dropped")
-                       .arg(content.format)
-                       .arg(kccstorefile::currentFormat));
+        refuse(path, QStringLiteral("format %1 is newer than this host's format %2; the file is "
+                                    "left as it is and the write is dropped")
+                         .arg(content.format)
+                         .arg(kccstorefile::currentFormat));
         return false;
     case Content::Unreadable:
-        warn(path, QStringLiteral("cannot be read (%1); the write is dropped rather than "
-                                  "writing over it")
-                       .arg(content.problem));
+        refuse(path, QStringLiteral("cannot be read (%1); the write is dropped rather than "
+                                    "writing over it")
+                         .arg(content.problem));
         return false;
     case Content::Damaged:
         break;
@@ -137,9 +134,9 @@ bool KccStore::mayWriteOver(const QString& path, const Content& content) {
     QString error;
     const QString aside = kccstorefile::keepAside(path, &error);
     if (aside.isEmpty()) {
-        warn(path, QStringLiteral("is damaged (%1) and cannot be kept aside (%2); the write "
-                                  "is dropped")
-                       .arg(content.problem, error));
+        refuse(path, QStringLiteral("is damaged (%1) and cannot be kept aside (%2); the write "
+                                    "is dropped")
+                         .arg(content.problem, error));
         return false;
     }
     warn(path, QStringLiteral("is damaged (%1); kept aside as \"%2\", and a new store starts "

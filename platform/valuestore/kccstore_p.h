@@ -8,7 +8,6 @@
 // Readers never take the lock file: they read the last file committed.
 
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -33,8 +32,9 @@ private:
     KccStore() = default;
 
     static QString storeFilePath();
-    static bool mayWriteOver(const QString& path, const kccstorefile::Content& content);
+    bool mayWriteOver(const QString& path, const kccstorefile::Content& content);
     bool takeLock(class KccStoreLock& fileLock);
+    void refuse(const QString& path, const QString& problem);
 
     void load(const QString& path);
     void followDataFolder(const QString& path);
@@ -49,8 +49,8 @@ private:
     QString loadedPath;
     QJsonObject values;
     QString lastReadProblem;
-    // Guarded by writeLock: stale lock files already reported.
-    QSet<QString> reportedStaleLocks;
+    // Guarded by writeLock: the last refusal reported.
+    QString lastRefusal;
 };
 
 } // namespace hostplatform

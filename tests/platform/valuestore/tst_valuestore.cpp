@@ -786,8 +786,10 @@ void TestValueStore::newerFormatIsReadAndNeverRewritten() {
     QCOMPARE(storedValue(QStringLiteral("unknown")), absent);
     StderrCapture stderrText;
     QVERIFY(!write(QStringLiteral("new"), 1));
+    QVERIFY(!write(QStringLiteral("newer"), 2));
+    // Said once, not at every write.
     const QString warnings = stderrText.text();
-    QVERIFY2(warnings.contains(QLatin1String("format 2")), qPrintable(warnings));
+    QVERIFY2(warnings.count(QLatin1String("format 2")) == 1, qPrintable(warnings));
     QCOMPARE(fileBytes(storePath()), newer);
     QVERIFY(sameTypedValue(storedValue(QStringLiteral("known")), 3));
     QCOMPARE(storedValue(QStringLiteral("new")), absent);

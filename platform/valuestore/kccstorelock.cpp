@@ -1,5 +1,6 @@
 #include "kccstorelock_p.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -14,6 +15,8 @@
 namespace hostplatform {
 
 namespace {
+
+constexpr qint64 unfinishedAfterMs = 1000;
 
 QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -46,7 +49,9 @@ KccStoreLock::Outcome KccStoreLock::take(int waitMs) {
                     .arg(lockPath, code ? systemError(code) : QStringLiteral("an unknown error"));
             return Failed;
         }
-        if (holderIsGone()) {
+        if (leftUnfinished() && file.removeStaleLockFile())
+            continue;
+        if (holderIsGone() || leftUnfinished()) {
             reason = QStringLiteral("the lock file \"%1\" was left by a process that is gone "
                                     "and cannot be removed (%2); writes are dropped until it is")
                          .arg(lockPath, whyNotRemovable());
@@ -75,6 +80,20 @@ bool KccStoreLock::holderIsGone() {
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A writer puts its process into the lock file right after making it; a
+// file without one that is older than that was left by a writer killed in
+// between, and no age makes QLockFile take it over here. Removing it is
+// safe: QLockFile removes only a file no live holder has locked.
+bool KccStoreLock::leftUnfinished() {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (file.getLockInfo(&pid, &host, &application))
+        return false;
+    const QDateTime made = QFileInfo(lockPath).lastModified();
+    return made.isValid() && made.msecsTo(QDateTime::currentDateTime()) > unfinishedAfterMs;
 }
 
 QString KccStoreLock::holderText() {

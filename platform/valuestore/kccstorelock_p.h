@@ -30,6 +30,7 @@ public:
 
 private:
     bool holderIsGone();
+    bool leftUnfinished();
     QString holderText();
     QString whyNotRemovable() const;
 

@@ -222,6 +222,8 @@ private slots:
     void readersNeverSeeHalfAFile();
     void lockLeftByCrashedWriter();
     void liveLockHolderIsNeverRobbed();
+    void unfinishedLockFileIsTakenOver_data();
+    void unfinishedLockFileIsTakenOver();
     void killedWriterLeavesWholeFile();
 
     void fullDiskKeepsOldFile();
@@ -579,6 +581,33 @@ void TestValueStore::liveLockHolderIsNeverRobbed() {
     QVERIFY(holder->waitForFinished(30000));
     QVERIFY(write(QStringLiteral("after"), 2));
     QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
+}
+
+void TestValueStore::unfinishedLockFileIsTakenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("process only") << QByteArray("4242\n");
+}
+
+// A writer killed between making the lock file and writing its process into
+// it leaves a lock without a holder; the next writer takes it over.
+void TestValueStore::unfinishedLockFileIsTakenOver() {
+    QFETCH(QByteArray, content);
+    QVERIFY(write(QStringLiteral("before"), 1));
+    const QString lockPath = storePath() + QStringLiteral(".lock");
+    QVERIFY(putFile(lockPath, content));
+    QFile lockFile(lockPath);
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-2),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    hostplatform::setValue(QStringLiteral("valueStore.lockWaitMs"), 3000);
+    QVERIFY(write(QStringLiteral("after"), 2));
+    QCOMPARE(reloadedValue(QStringLiteral("after")), QVariant(2));
+    QCOMPARE(reloadedValue(QStringLiteral("before")), QVariant(1));
+    QVERIFY(!QFile::exists(lockPath));
 }
 
 // A writer killed at any moment leaves the old or the new file, never a

@@ -27,14 +27,18 @@ test: build
 demo: build
 	$(BUILD)/stage/bin/sandbox $(DEMO_ARGS)
 
-# Refreshes the pictures the README shows, made by the sandbox itself.
+# Refreshes the reviewed pictures (tests/sandbox/reviewed/: the story's
+# screenshots and the gallery, which CI compares with what it renders) and the
+# README's pictures, all made by the sandbox with sandbox/pictures.json. Look
+# at the changed pictures before you commit them.
 screenshots: build
-	rm -rf $(BUILD)/screenshots
-	$(BUILD)/stage/bin/sandbox --headless --output $(BUILD)/screenshots
+	bash tests/sandbox/check-pictures.sh $(BUILD)/stage/bin/sandbox \
+	    $(BUILD)/stage/bin/picturecompare sandbox/pictures.json \
+	    tests/sandbox/reviewed $(BUILD)/screenshots --refresh
 	mkdir -p docs/images
-	cp $(BUILD)/screenshots/gallery.png docs/images/gallery.png
-	cp $(BUILD)/screenshots/07-version-panel.png docs/images/window-version-panel.png
-	cp $(BUILD)/screenshots/05-uploading.png docs/images/window-uploading.png
+	cp tests/sandbox/reviewed/gallery.png docs/images/gallery.png
+	cp tests/sandbox/reviewed/07-version-panel.png docs/images/window-version-panel.png
+	cp tests/sandbox/reviewed/05-uploading.png docs/images/window-uploading.png
 
 install: build
 	cmake --install $(BUILD) --strip --prefix $(or $(PREFIX),$(CURDIR)/out)

@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include "documentwindow.h"
+#include "hostlook.h"
 #include "sandboxhost.h"
 
 #include "platform/hostplatform.h"
@@ -17,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cmath>
 
 static QJsonObject cloud(int a, int m, int minor = 0) {
     return QJsonObject{{QStringLiteral("assistState"), a},
@@ -57,9 +59,35 @@ QList<Gallery::Row> Gallery::rows() {
 }
 
 QList<Gallery::Column> Gallery::columns() {
-    return {{QStringLiteral("classic"), 1},     {QStringLiteral("classic"), 2},
-            {QStringLiteral("sync-assist"), 1}, {QStringLiteral("sync-assist"), 2},
-            {QStringLiteral("2024"), 1},        {QStringLiteral("2024"), 2}};
+    return {{QStringLiteral("classic"), 1, false},     {QStringLiteral("classic"), 2, false},
+            {QStringLiteral("sync-assist"), 1, false}, {QStringLiteral("sync-assist"), 2, false},
+            {QStringLiteral("2024"), 1, false},        {QStringLiteral("2024"), 2, false},
+            {QStringLiteral("classic"), 1.5, false},   {QStringLiteral("2024"), 1.5, false},
+            {QStringLiteral("classic"), 1, true},      {QStringLiteral("2024"), 1, true}};
+}
+
+QString Gallery::Column::title() const {
+    const bool whole = qFuzzyCompare(scale, std::round(scale));
+    const QString size =
+        whole ? QStringLiteral("%1x").arg(scale) : QStringLiteral("%1 %").arg(qRound(scale * 100));
+    return QStringLiteral("%1 %2%3").arg(style, size,
+                                         rightToLeft ? QStringLiteral(" RTL") : QString());
+}
+
+// A sandbox started at 125 % draws its 2x column at 250 %.
+QString Gallery::childScaleFactor(const QString& parentScaleFactor, double columnScale) {
+    bool ok = false;
+    const double base = parentScaleFactor.toDouble(&ok);
+    return QString::number((ok && base > 0 ? base : 1.0) * columnScale);
+}
+
+// The sandbox's own direction reaches every column; the right-to-left columns
+// are right to left in any case.
+QStringList Gallery::childArguments(const Column& column) {
+    QStringList args = HostLook::childArguments();
+    if (column.rightToLeft && !args.contains(QStringLiteral("-reverse")))
+        args << QStringLiteral("-reverse");
+    return args;
 }
 
 QJsonObject Gallery::styleProfile(const QString& style) {
@@ -140,7 +168,11 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
             hostplatform::setProfile(profile);
             for (auto it = style.begin(); it != style.end(); ++it)
                 hostplatform::setValue(it.key(), it.value());
-            hostplatform::setValue(QStringLiteral("dpiScale"), cols[c].scale);
+            // A host that pins its scale in the profile has the column's on top.
+            const QJsonValue pinned = profile.value(QStringLiteral("dpiScale"));
+            if (pinned.isDouble() && pinned.toDouble() > 0)
+                hostplatform::setValue(QStringLiteral("dpiScale"),
+                                       pinned.toDouble() * cols[c].scale);
             hostplatform::setValue(QStringLiteral("dataDir"),
                                    work.filePath(QStringLiteral("data%1").arg(c)));
             QFile f(profilePath);
@@ -156,17 +188,18 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOST_PLATFORM_PROFILE"), profilePath);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"),
+                   childScaleFactor(env.value(QStringLiteral("QT_SCALE_FACTOR")), cols[c].scale));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(sandboxExe,
-                    {QStringLiteral("--module"), modulePath, QStringLiteral("--gallery-column"),
-                     work.filePath(QStringLiteral("col%1").arg(c)), QStringLiteral("--scale"),
-                     QString::number(cols[c].scale)});
+        QStringList args = childArguments(cols[c]);
+        args << QStringLiteral("--module") << modulePath << QStringLiteral("--gallery-column")
+             << work.filePath(QStringLiteral("col%1").arg(c));
+        child.start(sandboxExe, args);
         if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0) {
-            *error = QStringLiteral("the gallery column %1 %2x failed (exit %3)")
-                         .arg(cols[c].style)
-                         .arg(cols[c].scale)
+            *error = QStringLiteral("the gallery column %1 failed (exit %2)")
+                         .arg(cols[c].title())
                          .arg(child.exitCode());
             return false;
         }
@@ -182,12 +215,14 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
         for (int c = 0; c < cols.size(); ++c) {
             const QString file = QDir(work.filePath(QStringLiteral("col%1").arg(c)))
                                      .filePath(QStringLiteral("%1.png").arg(rowList[r].type));
+            // Drawn in the child's device pixels: the cell shows what the
+            // screen shows at that scale.
             QImage img(file);
+            img.setDevicePixelRatio(1.0);
             if (isBlank(img)) {
-                *error = QStringLiteral("blank gallery cell: type %1, %2 %3x")
+                *error = QStringLiteral("blank gallery cell: type %1, %2")
                              .arg(rowList[r].type)
-                             .arg(cols[c].style)
-                             .arg(cols[c].scale);
+                             .arg(cols[c].title());
                 return false;
             }
             cells[r][c] = img;
@@ -210,8 +245,7 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
     int x = labelWidth;
     for (int c = 0; c < cols.size(); ++c) {
         const int w = qMax(colWidth[c], 130);
-        p.drawText(QRect(x, 0, w, headerHeight), Qt::AlignCenter,
-                   QStringLiteral("%1 %2x").arg(cols[c].style).arg(cols[c].scale));
+        p.drawText(QRect(x, 0, w, headerHeight), Qt::AlignCenter, cols[c].title());
         x += w;
     }
     p.setFont(QApplication::font());

@@ -4,6 +4,7 @@
 #include "documentwindow.h"
 #include "gallery.h"
 #include "hostevents.h"
+#include "hostlook.h"
 #include "moduleloader.h"
 #include "sandboxhost.h"
 #include "scenario.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
         defaultHandler = qInstallMessageHandler(quietOffscreenHandler);
     }
     const QString exeDir = executableDir(argv[0]);
+    const bool commandLineStyle = HostLook::styleOnCommandLine(argc, argv);
 
     KxApplication app(argc, argv);
     QCommandLineParser parser;
@@ -167,10 +169,8 @@ int main(int argc, char** argv) {
                                           QStringLiteral("Headless: skip the gallery."));
     const QCommandLineOption columnOpt(QStringLiteral("gallery-column"),
                                        QStringLiteral("(internal)"), QStringLiteral("DIR"));
-    const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("(internal)"),
-                                      QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({moduleOpt, scenarioOpt, recordOpt, galleryOpt, headlessOpt, outputOpt,
-                       profileOpt, speedOpt, quitOpt, noGalleryOpt, columnOpt, scaleOpt});
+                       profileOpt, speedOpt, quitOpt, noGalleryOpt, columnOpt});
     parser.process(app);
 
     const bool galleryColumn = parser.isSet(columnOpt);
@@ -178,11 +178,7 @@ int main(int argc, char** argv) {
     enableModuleLogByDefault();
     const QString modulePath = parser.value(moduleOpt);
 
-    // One text size everywhere, so the windows and the gallery's 1x column
-    // match; the 2x column doubles it.
-    QFont font = QApplication::font();
-    font.setPixelSize(12 * (galleryColumn ? qMax(1, parser.value(scaleOpt).toInt()) : 1));
-    QApplication::setFont(font);
+    HostLook::applyProfile(commandLineStyle);
     if (galleryColumn) {
         return Gallery::renderColumn(modulePath, parser.value(columnOpt));
     }

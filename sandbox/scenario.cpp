@@ -74,7 +74,8 @@ const QList<CallRule>& rules() {
         {"screenshot",
          {{"name", Kind::String, true},
           {"window", Kind::String, false},
-          {"expectText", Kind::String, false}},
+          {"expectText", Kind::String, false},
+          {"animated", Kind::Bool, false}},
          false},
     };
     return table;

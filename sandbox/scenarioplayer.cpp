@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QtMath>
 #include <thread>
 
 ScenarioPlayer::ScenarioPlayer(SandboxHost* host, const QList<ScenarioStep>& steps,
@@ -215,8 +217,31 @@ void ScenarioPlayer::screenshot(const ScenarioStep& step) {
         return;
     QDir().mkpath(m_outputDir);
     const QString file = QDir(m_outputDir).filePath(name + QStringLiteral(".png"));
-    if (grabWithPopups(w).save(file))
+    const QPixmap shot = grabWithPopups(w);
+    if (shot.save(file))
         m_screenshots << file;
     else
         m_failures << QStringLiteral("line %1: cannot write %2").arg(step.line).arg(file);
+    if (step.args.value(QStringLiteral("animated")).toBool() && button)
+        writeVolatileArea(QDir(m_outputDir).filePath(name + QStringLiteral(".volatile")), w, button,
+                          shot.devicePixelRatio());
+}
+
+// Where a running animation stands at the moment of the picture depends on
+// the machine's timing: the picture comparison leaves the button's rectangle
+// (in the picture's pixels) out.
+void ScenarioPlayer::writeVolatileArea(const QString& file, QWidget* window, QWidget* button,
+                                       qreal ratio) {
+    const QRect logical(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QRect area(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                     QPoint(qCeil((logical.right() + 1) * ratio) - 1,
+                            qCeil((logical.bottom() + 1) * ratio) - 1));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QStringLiteral("%1 %2 %3 %4\n")
+                    .arg(area.x())
+                    .arg(area.y())
+                    .arg(area.width())
+                    .arg(area.height())
+                    .toLatin1());
 }

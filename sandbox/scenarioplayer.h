@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QtGlobal>
 
+class QWidget;
 class SandboxHost;
 
 // Plays a scenario against the module through the notification interface, as
@@ -36,6 +38,8 @@ private:
     void click(const ScenarioStep& step);
     void resize(const ScenarioStep& step);
     void screenshot(const ScenarioStep& step);
+    static void writeVolatileArea(const QString& file, QWidget* window, QWidget* button,
+                                  qreal ratio);
     void setCloudData(const ScenarioStep& step);
     QString pathOf(const ScenarioStep& step) const;
 

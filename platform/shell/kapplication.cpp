@@ -22,7 +22,8 @@ KApplication::KApplication(int& argc, char** argv)
     : KCoreApplication(argc, argv)
     , m_skin(new KAppSkin(this))
     , m_userInfo(new KVEXUserInfo) {
-    setStyle(new KHostStyle);
+    // The host's controls on the look the platform (or -style) chose.
+    setStyle(new KHostStyle(style()->objectName()));
 }
 
 KApplication::~KApplication() {

@@ -229,6 +229,8 @@ private slots:
     void fullDiskKeepsOldFile();
     void writeStoppedPartWay_data();
     void writeStoppedPartWay();
+    void fileSizeLimitKeepsOldFile();
+    void nonAsciiLongDataFolder();
     void damagedStoreIsKeptAside_data();
     void damagedStoreIsKeptAside();
     void unreadableStoreIsNotWrittenOver();
@@ -715,6 +717,52 @@ void TestValueStore::writeStoppedPartWay() {
     hostplatform::removeValue(QStringLiteral("valueStore.failWriteAfterBytes"));
     QVERIFY(write(QStringLiteral("big"), QStringLiteral("fits now")));
     QCOMPARE(reloadedValue(QStringLiteral("kept")), QVariant(QStringLiteral("before")));
+}
+
+// A process whose file-size limit is reached (with SIGXFSZ ignored, as a
+// host must) gets an error rather than a short write; the old file stays.
+void TestValueStore::fileSizeLimitKeepsOldFile() {
+    QVERIFY(write(QStringLiteral("kept"), QStringLiteral("before")));
+    const QByteArray before = fileBytes(storePath());
+    auto writer = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOST_PLATFORM_DATA_DIR"), m_dir->path());
+    environment.insert(QStringLiteral("HOST_PLATFORM_PROFILE"), QString());
+    writer->setProcessEnvironment(environment);
+    writer->start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("ulimit -f 8 && trap '' XFSZ && exec \"$0\" "
+                                  "write big string \"$1\""),
+                   QStringLiteral(KCC_STORE_TOOL_PATH), QString(20000, QLatin1Char('z'))});
+    QVERIFY(writer->waitForFinished(30000));
+    const QString warnings = QString::fromLocal8Bit(writer->readAllStandardError());
+    QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 1,
+             qPrintable(warnings));
+    QVERIFY2(warnings.contains(QLatin1String("File too large")), qPrintable(warnings));
+    QCOMPARE(fileBytes(storePath()), before);
+    QCOMPARE(reloadedValue(QStringLiteral("big")), absent);
+}
+
+// Paths are passed to the system in the file system's encoding, whatever
+// letters and length they have.
+void TestValueStore::nonAsciiLongDataFolder() {
+    const QString folder = m_dir->filePath(QStringLiteral("İstanbul Dosyaları ü 文档 ") +
+                                           QString(150, QLatin1Char('n')));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/kcc")));
+    hostplatform::setValue(QStringLiteral("dataDir"), folder);
+    const QString path = folder + QStringLiteral("/kcc/store.json");
+    QVERIFY(putFile(path, QByteArray("not a store")));
+
+    QVERIFY(write(QStringLiteral("İ"), QStringLiteral("ı")));
+    QCOMPARE(QDir(folder + QStringLiteral("/kcc"))
+                 .entryList({QStringLiteral("store.json.damaged-*")}, QDir::Files)
+                 .size(),
+             1);
+    QCOMPARE(reloadedValue(QStringLiteral("İ")), QVariant(QStringLiteral("ı")));
+    hostplatform::setValue(QStringLiteral("valueStore.failWriteAfterBytes"), 5);
+    QVERIFY(!write(QStringLiteral("later"), 1));
+    hostplatform::removeValue(QStringLiteral("valueStore.failWriteAfterBytes"));
+    QCOMPARE(reloadedValue(QStringLiteral("İ")), QVariant(QStringLiteral("ı")));
 }
 
 void TestValueStore::damagedStoreIsKeptAside_data() {

@@ -230,6 +230,9 @@ void TestModuleUnload::cyclesNeverCrashTheHost() {
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOST_PLATFORM_DATA_DIR", hostplatform::dataDir() + "/" + mode);
+    // The sanitized build checks the host process's leaks at its exit.
+    if (qEnvironmentVariableIsSet("VDR_CHILD_ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", qEnvironmentVariable("VDR_CHILD_ASAN_OPTIONS"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--cycles", mode, QStringLiteral(VDR_CYCLE_MODULE_PATH)});

@@ -2,6 +2,7 @@
 
 #include "state/kcastatemgr.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -9,6 +10,49 @@
 namespace zizuredarazar {
 
 namespace {
+
+// The state manager's update slots, looked up once by their names and
+// argument types. Looking a slot up by name costs more than running it.
+struct StateMgrSlots {
+    QMetaMethod updateStateMgrInfo;
+    QMetaMethod updateCloudState;
+    QMetaMethod updateModifyInfo;
+    QMetaMethod updateLockInfo;
+    QMetaMethod removeStateMgrInfo;
+};
+
+QMetaMethod stateMgrSlot(const char* signature) {
+    const QMetaObject& mo = KCAStateMgr::staticMetaObject;
+    return mo.method(mo.indexOfSlot(QMetaObject::normalizedSignature(signature).constData()));
+}
+
+const StateMgrSlots& stateMgrSlots() {
+    static const StateMgrSlots resolved{
+        stateMgrSlot("onUpdateStateMgrInfo(QObject*, const QString&, const QJsonObject&, "
+                     "const QJsonObject&, const QJsonObject&)"),
+        stateMgrSlot("onUpdateCloudState(const QString&, const QJsonObject&, const QJsonObject&)"),
+        stateMgrSlot("onUpdateModifyInfo(const QString&, const QJsonObject&, const QJsonObject&, "
+                     "const QJsonObject&)"),
+        stateMgrSlot("onUpdateLockInfo(const QString&, const QJsonObject&, const QJsonObject&, "
+                     "const QJsonObject&)"),
+        stateMgrSlot("onRemoveStateMgrInfo(const QString&)"),
+    };
+    return resolved;
+}
+
+// Arguments named by their normalised types: a queued call looks each name up
+// in Qt's type registry, where these spellings are found at once.
+QGenericArgument objectArg(QObject* const& object) {
+    return QGenericArgument("QObject*", &object);
+}
+
+QGenericArgument stringArg(const QString& string) {
+    return QGenericArgument("QString", &string);
+}
+
+QGenericArgument jsonArg(const QJsonObject& object) {
+    return QGenericArgument("QJsonObject", &object);
+}
 
 // The host keeps related alive during its call, not until the GUI loop runs
 // the queued update: by then the button may be gone and another object made at
@@ -29,7 +73,9 @@ void postStateMgrInfo(KCAStateMgr* stateMgr, QObject* related, const QString& pa
 } // namespace
 
 KCANotifyReceiver::KCANotifyReceiver(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    stateMgrSlots();
+}
 
 KCANotifyReceiver::~KCANotifyReceiver() = default;
 
@@ -43,45 +89,42 @@ void KCANotifyReceiver::updateStateMgrInfo(QObject* related, const QString& path
         postStateMgrInfo(stateMgr, related, path, itemInfo, state, extra);
         return;
     }
-    QMetaObject::invokeMethod(stateMgr, "onUpdateStateMgrInfo", Q_ARG(QObject*, related),
-                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, itemInfo),
-                              Q_ARG(const QJsonObject&, state), Q_ARG(const QJsonObject&, extra));
+    stateMgrSlots().updateStateMgrInfo.invoke(stateMgr, Qt::DirectConnection, objectArg(related),
+                                              stringArg(path), jsonArg(itemInfo), jsonArg(state),
+                                              jsonArg(extra));
 }
 
 void KCANotifyReceiver::updateCloudState(const QString& path, const QJsonObject& cloudState,
                                          const QJsonObject& extra) {
     if (path.isEmpty())
         return;
-    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateCloudState",
-                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
-                              Q_ARG(const QJsonObject&, extra));
+    stateMgrSlots().updateCloudState.invoke(KCAStateMgr::instance(), Qt::AutoConnection,
+                                            stringArg(path), jsonArg(cloudState), jsonArg(extra));
 }
 
 void KCANotifyReceiver::updateModifyInfo(const QString& path, const QJsonObject& cloudState,
                                          const QJsonObject& modifyInfo, const QJsonObject& extra) {
     if (path.isEmpty())
         return;
-    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateModifyInfo",
-                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
-                              Q_ARG(const QJsonObject&, modifyInfo),
-                              Q_ARG(const QJsonObject&, extra));
+    stateMgrSlots().updateModifyInfo.invoke(KCAStateMgr::instance(), Qt::AutoConnection,
+                                            stringArg(path), jsonArg(cloudState),
+                                            jsonArg(modifyInfo), jsonArg(extra));
 }
 
 void KCANotifyReceiver::updateLockInfo(const QString& path, const QJsonObject& cloudState,
                                        const QJsonObject& lockInfo, const QJsonObject& extra) {
     if (path.isEmpty())
         return;
-    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateLockInfo",
-                              Q_ARG(const QString&, path), Q_ARG(const QJsonObject&, cloudState),
-                              Q_ARG(const QJsonObject&, lockInfo),
-                              Q_ARG(const QJsonObject&, extra));
+    stateMgrSlots().updateLockInfo.invoke(KCAStateMgr::instance(), Qt::AutoConnection,
+                                          stringArg(path), jsonArg(cloudState), jsonArg(lockInfo),
+                                          jsonArg(extra));
 }
 
 void KCANotifyReceiver::removeStateMgrInfo(const QString& path) {
     if (path.isEmpty())
         return;
-    QMetaObject::invokeMethod(KCAStateMgr::instance(), "onRemoveStateMgrInfo",
-                              Q_ARG(const QString&, path));
+    stateMgrSlots().removeStateMgrInfo.invoke(KCAStateMgr::instance(), Qt::AutoConnection,
+                                              stringArg(path));
 }
 
 } // namespace zizuredarazar

@@ -85,6 +85,7 @@ private slots:
     void workersPushingDifferentPathsLoseNothing();
     void relatedObjectDestroyedBeforeDelivery();
     void queuedPushForAButtonWhoseAddressWasReused();
+    void workerCallsOfEveryKindArriveInOrder();
 };
 
 void TestStateThreads::initTestCase() {
@@ -203,6 +204,46 @@ void TestStateThreads::queuedPushForAButtonWhoseAddressWasReused() {
     QCOMPARE(b->received.first().state.cloudState.majorState, 6);
     QCOMPARE(b->received.first().item.filePath, stateKey(pathB));
     storage.destroy(b);
+}
+
+// The five operations from one worker take effect on the GUI thread in the
+// order the worker made them, whichever way each one travels.
+void TestStateThreads::workerCallsOfEveryKindArriveInOrder() {
+    const QString path = "/order/worker.docx";
+    RecordingButton button;
+    receiver()->updateStateMgrInfo(&button, path, {{"filePath", path}}, {}, {});
+    button.received.clear();
+
+    runOnWorker([&button, path] {
+        IKCANotifyReceiverProxy* r = receiver();
+        for (int round = 0; round < 20; ++round) {
+            const QJsonObject n{{"n", round}};
+            r->updateStateMgrInfo(&button, path, {{"fileId", QString::number(round)}},
+                                  {{"cloudState", QJsonObject{{"majorState", 5}}}}, n);
+            r->updateCloudState(path, {{"majorState", 13}}, n);
+            r->updateModifyInfo(path, {}, {{"isDirty", true}}, n);
+            r->updateLockInfo(path, {{"majorState", 6}}, {{"lockType", 3}}, n);
+            r->removeStateMgrInfo(path);
+        }
+    });
+    QVERIFY(button.received.isEmpty());
+
+    QStringList heard;
+    QStringList expected;
+    for (int round = 0; round < 20; ++round) {
+        // Every round starts from a removed record, so each step is news.
+        expected << QStringLiteral("%1 f%1 0|5|0 000 0 ").arg(round)
+                 << QStringLiteral("%1 f%1 0|13|0 000 0 ").arg(round)
+                 << QStringLiteral("%1 f%1 0|13|0 010 0 ").arg(round)
+                 << QStringLiteral("%1 f%1 0|6|0 010 3 ").arg(round);
+    }
+    QTRY_COMPARE(button.received.size(), expected.size());
+    for (const Notification& n : button.received)
+        heard << QStringLiteral("%1 f%2 %3")
+                     .arg(n.extra.value("n").toInt())
+                     .arg(n.item.fileId, stateText(n.state));
+    QCOMPARE(heard, expected);
+    QCOMPARE(reportText(stateReport(path)), QString("0|0|0 000 0 "));
 }
 
 VDR_TEST_MAIN(TestStateThreads)

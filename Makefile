@@ -49,8 +49,11 @@ package: build
 
 # Runs every benchmark (built with everything else, never run by ctest);
 # BENCH_ARGS reach each of them, for example BENCH_ARGS=--benchmark_filter=Push.
+# The push paths against their floors run once more under Qt's own event
+# dispatcher instead of GLib's.
 bench: build
 	@for b in $(BUILD)/bench/bin/bench_*; do echo "== $$(basename $$b)"; $$b $(BENCH_ARGS) || exit 1; done
+	@echo "== bench_pushfloors, QT_NO_GLIB=1"; QT_NO_GLIB=1 $(BUILD)/bench/bin/bench_pushfloors $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -34,8 +34,9 @@ inline void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// prepare runs once the application exists, before the first benchmark.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
+// Sets up the host application object and runs body inside it, with Google
+// Benchmark initialised from the command line; body's result is the exit code.
+inline int runInHost(int argc, char** argv, const std::function<int()>& body) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dataDir;
@@ -48,11 +49,19 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (prepare)
-        prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = body();
     benchmark::Shutdown();
-    return 0;
+    return result;
+}
+
+// prepare runs once the application exists, before the first benchmark.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
+    return runInHost(argc, argv, [&prepare] {
+        if (prepare)
+            prepare();
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    });
 }
 
 } // namespace vdrbench

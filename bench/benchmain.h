@@ -39,6 +39,10 @@ inline void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context
 inline int runInHost(int argc, char** argv, const std::function<int()>& body) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without TZ, glibc looks at /etc/localtime again (a stat) on every local
+    // time Qt computes; a host's process on Windows pays nothing like it.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QTemporaryDir dataDir;
     if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_DATA_DIR") && dataDir.isValid())
         qputenv("HOST_PLATFORM_DATA_DIR", QFile::encodeName(dataDir.path()));

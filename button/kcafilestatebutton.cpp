@@ -4,6 +4,7 @@
 #include "button/kcaaccessibleprompt.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
+#include "button/kcaiconcache.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
 #include "button/kcaupdatetimerefresher.h"
@@ -31,7 +32,6 @@
 #include "host/windowshowstate.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
@@ -483,14 +483,14 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     QIcon skinIcon;
     {
         KDrawHelper::UpdateDrawHlpSkinScope scope(appSkin ? appSkin->liteSkin() : nullptr);
-        skinIcon = KDrawHelper::loadIcon(QFileInfo(path).baseName(), this, -1);
+        skinIcon = KDrawHelper::loadIcon(KCAIconCache::skinIconName(path), this, -1);
     }
     if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty()) {
         fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
         return;
     }
     // A repeated state keeps its icon without a re-layout of the toolbar.
-    const QString name = QFileInfo(path).baseName();
+    const QString name = KCAIconCache::skinIconName(path);
     if (name == skinIconName && !icon().isNull())
         return;
     skinIconName = name;
@@ -498,10 +498,7 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
 }
 
 QPixmap KCAFileStateButton::renderSvgPixmap(const QString& path, const QSize& size) {
-    // An icon file with the .svg suffix is read by the SVG icon engine.
-    QIcon icon;
-    icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
-    return icon.pixmap(size, QIcon::Normal, QIcon::Off);
+    return KCAIconCache::svgIcon(path).pixmap(size, QIcon::Normal, QIcon::Off);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "hostplatform_global.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
@@ -22,5 +24,10 @@ public:
     QStringList subPackageNames() const;
 
 private:
+    friend class KDrawHelper;
+    void dropIcons();
+
     QList<QPair<QString, QString>> m_packages;
+    // KDrawHelper::loadIcon's icons by name, null ones included.
+    mutable QHash<QString, QIcon> m_icons;
 };

@@ -1,11 +1,25 @@
 #include "kskin.h"
 
 #include "platform/hostplatform.h"
+#include "platform/hostprofilenotifier_p.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
+// The icons' renderings depend on the scale: a profile change (which may set
+// it) or a change of the screen's dpi drops them.
 KSkin::KSkin(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    connect(HostProfileNotifier::instance(), &HostProfileNotifier::profileChanged, this,
+            &KSkin::dropIcons);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (QScreen* screen : QGuiApplication::screens())
+            connect(screen, &QScreen::logicalDotsPerInchChanged, this, &KSkin::dropIcons);
+        connect(app, &QGuiApplication::primaryScreenChanged, this, &KSkin::dropIcons);
+    }
+}
 
 KSkin::~KSkin() = default;
 
@@ -14,6 +28,7 @@ bool KSkin::addSubPackage(const QString& name, const QString& dir, const QString
     if (name.isEmpty() || dir.isEmpty())
         return false;
     m_packages.append(qMakePair(name, dir));
+    dropIcons();
     return true;
 }
 
@@ -25,7 +40,12 @@ bool KSkin::removeSubPackage(const QString& name) {
                                         return package.first == name;
                                     }),
                      m_packages.end());
+    dropIcons();
     return m_packages.size() != before;
+}
+
+void KSkin::dropIcons() {
+    m_icons.clear();
 }
 
 QStringList KSkin::subPackageDirs() const {

@@ -5,6 +5,7 @@
 #include <kdrawhelper.h>
 #include <kskin.h>
 
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -74,6 +75,8 @@ private slots:
     void applicationSkinWithoutScope();
     void scopesNest();
     void boundSkinDestroyedInScope();
+    void iconsAreKeptUntilTheSkinOrTheScaleChanges();
+    void renderingsFollowSizeRatioAndMode();
 
 private:
     QScopedPointer<SubPackages> m_packages;
@@ -154,6 +157,70 @@ void TestDrawHelper::boundSkinDestroyedInScope() {
     // The skin the inner scope would restore is gone: the application's serves.
     QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
     QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkGreen));
+}
+
+// A skin icon is looked for and parsed once: the same icon comes back until
+// the skin's packages or the scale change, and then the new truth is seen.
+void TestDrawHelper::iconsAreKeptUntilTheSkinOrTheScaleChanges() {
+    m_packages->addSvg("first", "kept", Qt::blue);
+    m_packages->addSvg("second", "kept", Qt::red);
+    KSkin skin(nullptr);
+    skin.addSubPackage(QStringLiteral("first"), m_packages->dir("first"), {});
+    KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
+
+    const QIcon icon = KDrawHelper::loadIcon("kept", nullptr, -1);
+    QCOMPARE(colourOf(icon), QColor(Qt::blue));
+    QCOMPARE(KDrawHelper::loadIcon("kept", nullptr, -1).cacheKey(), icon.cacheKey());
+    QVERIFY(KDrawHelper::loadIcon("later", nullptr, -1).isNull());
+
+    skin.addSubPackage(QStringLiteral("second"), m_packages->dir("second"), {});
+    QCOMPARE(colourOf(KDrawHelper::loadIcon("kept", nullptr, -1)), QColor(Qt::red));
+    skin.removeSubPackage(QStringLiteral("second"));
+    QCOMPARE(colourOf(KDrawHelper::loadIcon("kept", nullptr, -1)), QColor(Qt::blue));
+
+    // A package registered later brings an icon that was missing before.
+    m_packages->addSvg("third", "later", Qt::green);
+    skin.addSubPackage(QStringLiteral("third"), m_packages->dir("third"), {});
+    QCOMPARE(colourOf(KDrawHelper::loadIcon("later", nullptr, -1)), QColor(Qt::green));
+
+    const qint64 beforeScale = KDrawHelper::loadIcon("kept", nullptr, -1).cacheKey();
+    hostplatform::setValue(QStringLiteral("dpiScale"), 2.0);
+    const QIcon rescaled = KDrawHelper::loadIcon("kept", nullptr, -1);
+    QVERIFY(rescaled.cacheKey() != beforeScale);
+    QCOMPARE(colourOf(rescaled), QColor(Qt::blue));
+}
+
+// Each rendering is made once per size, device pixel ratio and mode, and
+// painting at a ratio uses the artwork's pixels at that ratio, not a scaled-up
+// 1x picture.
+void TestDrawHelper::renderingsFollowSizeRatioAndMode() {
+    m_packages->addSvg("art", "art", Qt::blue);
+    KSkin skin(nullptr);
+    skin.addSubPackage(QStringLiteral("art"), m_packages->dir("art"), {});
+    KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
+    const QIcon icon = KDrawHelper::loadIcon("art", nullptr, -1);
+
+    const QPixmap small = icon.pixmap(QSize(16, 16));
+    QCOMPARE(icon.pixmap(QSize(16, 16)).cacheKey(), small.cacheKey());
+    const QPixmap large = icon.pixmap(QSize(32, 32));
+    QCOMPARE(large.size(), QSize(32, 32));
+    QVERIFY(large.cacheKey() != small.cacheKey());
+    const QPixmap disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled);
+    QVERIFY(disabled.cacheKey() != small.cacheKey());
+    QCOMPARE(icon.pixmap(QSize(16, 16), QIcon::Disabled).cacheKey(), disabled.cacheKey());
+    QVERIFY(disabled.toImage().pixelColor(8, 8) != QColor(Qt::blue));
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage canvas(QSize(16, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        icon.paint(&painter, QRect(0, 0, 16, 16));
+        painter.end();
+        const int last = int(16 * ratio) - 1;
+        QCOMPARE(canvas.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(canvas.pixelColor(last, last), QColor(Qt::blue));
+    }
 }
 
 VDR_TEST_MAIN(TestDrawHelper)

@@ -49,9 +49,10 @@ KccStoreLock::Outcome KccStoreLock::take(int waitMs) {
                     .arg(lockPath, code ? systemError(code) : QStringLiteral("an unknown error"));
             return Failed;
         }
-        if (leftUnfinished() && file.removeStaleLockFile())
+        const bool unfinished = leftUnfinished();
+        if (unfinished && file.removeStaleLockFile())
             continue;
-        if (holderIsGone() || leftUnfinished()) {
+        if (unfinished || holderIsGone()) {
             reason = QStringLiteral("the lock file \"%1\" was left by a process that is gone "
                                     "and cannot be removed (%2); writes are dropped until it is")
                          .arg(lockPath, whyNotRemovable());

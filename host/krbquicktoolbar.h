@@ -26,8 +26,10 @@ public:
     int preferredContentWidth() const;
     int minimumContentWidth() const;
 
-    // The toolbar may be squeezed below its buttons' widths: that is the case
-    // the space levels describe.
+    // The toolbar may be narrower than its buttons' widths (the case the space
+    // levels describe), down to its first button's minimum; below the sum of
+    // the minimum widths the buttons keep theirs, and those that do not fit are
+    // moved past the trailing edge, out of view.
     QSize minimumSizeHint() const override;
 
 signals:

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QStyle>
 
 namespace {
 
@@ -14,11 +15,67 @@ int minimumWidthOf(const QWidget* w) {
     return qMax(w->minimumWidth(), qMin(hint, w->maximumWidth()));
 }
 
+// The toolbar's row. Where the room is short even for the box layout's
+// minimum, it would squeeze every item below its minimum width, to a sliver of
+// its icon. Instead each item gets its minimum width, and what room is left
+// goes to the items in order up to their preferred widths; laid out from the
+// leading edge, the items that do not fit whole are moved past the trailing
+// edge, out of view, as a toolbar moves its overflow out of the way.
+class QuickToolbarRow : public QHBoxLayout {
+public:
+    using QHBoxLayout::QHBoxLayout;
+
+    void setGeometry(const QRect& rect) override {
+        QHBoxLayout::setGeometry(rect);
+        if (rect.width() >= QHBoxLayout::minimumSize().width())
+            return;
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        QList<QLayoutItem*> items;
+        QVector<int> widths;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem* item = itemAt(i);
+            if (!item->widget() || item->isEmpty())
+                continue;
+            items << item;
+            widths << minimumWidthOf(item->widget());
+        }
+        int spare = area.width() - qMax(0, int(items.size()) - 1) * spacing();
+        for (int w : widths)
+            spare -= w;
+        for (int k = 0; k < items.size() && spare > 0; ++k) {
+            const int preferred =
+                qMin(items[k]->sizeHint().width(), items[k]->maximumSize().width());
+            const int more = qBound(0, preferred - widths[k], spare);
+            widths[k] += more;
+            spare -= more;
+        }
+        const Qt::LayoutDirection direction =
+            parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+        int x = area.left();
+        bool overflowing = false;
+        for (int k = 0; k < items.size(); ++k) {
+            QRect g(x, area.top(), widths[k], area.height());
+            x += widths[k] + spacing();
+            overflowing = overflowing || g.right() > area.right();
+            if (!overflowing) {
+                items[k]->setGeometry(QStyle::visualRect(direction, area, g));
+                continue;
+            }
+            // Out of view, set on the widget itself: its layout item keeps a
+            // widget inside the row.
+            g.moveLeft(area.right() + 1 + area.width());
+            QWidget* w = items[k]->widget();
+            w->setGeometry(QRect(QStyle::visualRect(direction, area, g).topLeft(),
+                                 QSize(qMin(widths[k], w->maximumWidth()), w->height())));
+        }
+    }
+};
+
 } // namespace
 
 KRbQuickToolbar::KRbQuickToolbar(QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QHBoxLayout(this)) {
+    , m_layout(new QuickToolbarRow(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(static_cast<int>(hostplatform::widgetScaled(2)));
     // The trailing stretch keeps the buttons packed at the leading edge.
@@ -55,7 +112,17 @@ int KRbQuickToolbar::minimumContentWidth() const {
 }
 
 QSize KRbQuickToolbar::minimumSizeHint() const {
-    return QSize(0, m_layout->minimumSize().height());
+    // Room for the first item at its minimum: the others can move out of the way.
+    const QMargins margins = m_layout->contentsMargins();
+    int first = 0;
+    for (int i = 0; i < m_layout->count(); ++i) {
+        QLayoutItem* item = m_layout->itemAt(i);
+        if (item->widget() && !item->isEmpty()) {
+            first = minimumWidthOf(item->widget());
+            break;
+        }
+    }
+    return QSize(margins.left() + first + margins.right(), m_layout->minimumSize().height());
 }
 
 void KRbQuickToolbar::resizeEvent(QResizeEvent* e) {

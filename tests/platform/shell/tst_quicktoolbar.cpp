@@ -125,6 +125,8 @@ private slots:
     void spaceLevelFor_data();
     void spaceLevelFor();
     void contentWidthsMatchLayout();
+    void narrowRoomKeepsEveryMinimum_data();
+    void narrowRoomKeepsEveryMinimum();
     void negotiation_data();
     void negotiation();
     void contentRefreshedLaysOutAgain();
@@ -162,7 +164,57 @@ void TestQuickToolbar::contentWidthsMatchLayout() {
     QCOMPARE(f.toolbar->preferredContentWidth(), 204);
     QCOMPARE(f.toolbar->preferredContentWidth(), f.toolbar->layout()->sizeHint().width());
     QCOMPARE(f.toolbar->minimumContentWidth(), 92);
-    QCOMPARE(f.toolbar->minimumSizeHint().width(), 0);
+    // Room for the first button at its minimum; the rest can move out of the way.
+    QCOMPARE(f.toolbar->minimumSizeHint().width(), 40);
+}
+
+void TestQuickToolbar::narrowRoomKeepsEveryMinimum_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("inView"); // buttons shown whole, from the leading edge
+
+    QTest::newRow("all three at their minimum") << Qt::LeftToRight << 92 << 3;
+    QTest::newRow("the last moves out") << Qt::LeftToRight << 70 << 2;
+    QTest::newRow("only the first fits") << Qt::LeftToRight << 50 << 1;
+    QTest::newRow("right to left, the last moves out") << Qt::RightToLeft << 70 << 2;
+}
+
+// Narrower than the buttons' minimum widths together: each keeps its minimum,
+// and those that do not fit whole are out of view past the trailing edge,
+// never squeezed to a sliver of their icon.
+void TestQuickToolbar::narrowRoomKeepsEveryMinimum() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, width);
+    QFETCH(int, inView);
+
+    ToolbarFixture f(0, 0);
+    f.host.setLayoutDirection(direction);
+    f.toolbar->setGeometry(0, 0, width, 30);
+    f.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    f.toolbar->layout()->activate();
+
+    const QList<QWidget*> buttons{f.toolbar->layout()->itemAt(0)->widget(), f.a, f.b};
+    int shown = 0;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QWidget* b = buttons[i];
+        QVERIFY2(b->width() >= b->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("button %1 is %2 wide").arg(i).arg(b->width())));
+        const QRect g = b->geometry();
+        if (f.toolbar->rect().contains(g)) {
+            QCOMPARE(i, shown); // in order from the leading edge, no gap
+            ++shown;
+        } else {
+            QVERIFY2(!f.toolbar->rect().intersects(g),
+                     qPrintable(QStringLiteral("button %1 half in view at %2").arg(i).arg(g.x())));
+        }
+    }
+    QCOMPARE(shown, inView);
+    const QWidget* first = buttons.first();
+    if (direction == Qt::LeftToRight)
+        QCOMPARE(first->x(), 0);
+    else
+        QCOMPARE(first->geometry().right(), width - 1);
 }
 
 void TestQuickToolbar::negotiation_data() {

@@ -138,7 +138,9 @@ int Gallery::renderColumn(const QString& modulePath, const QString& folder) {
         QJsonObject item = row.itemInfo;
         item.insert(QStringLiteral("filePath"), path);
         host.receiver()->updateStateMgrInfo(button, path, item, row.state, QJsonObject());
-        QApplication::processEvents();
+        // Posted events only: the state settles, and no timer can move a
+        // running overlay past its first frame before the picture is taken.
+        QCoreApplication::sendPostedEvents();
         // Only the module's button: the cell shows what the host's toolbar shows of it.
         const QImage cell = button->grab().toImage();
         if (!cell.save(QDir(folder).filePath(QStringLiteral("%1.png").arg(row.type))))

@@ -26,6 +26,7 @@ private slots:
     void childScaleIsColumnOnTopOfSandbox_data();
     void childScaleIsColumnOnTopOfSandbox();
     void galleryHasScaledAndRightToLeftColumns();
+    void commandLineStyleIsTheBase();
 
 private:
     QFont m_platformFont;
@@ -184,6 +185,16 @@ void TestHostLook::galleryHasScaledAndRightToLeftColumns() {
         titles << c.title();
     for (const char* wanted : {"classic 1x", "classic 2x", "2024 150 %", "2024 1x RTL"})
         QVERIFY2(titles.contains(QLatin1String(wanted)), qPrintable(titles.join(", ")));
+}
+
+// Run once more as `tst_hostlook -style windows` (see CMakeLists.txt): the
+// host application draws its own style on the one Qt's -style chose.
+void TestHostLook::commandLineStyleIsTheBase() {
+    const QString expected = qEnvironmentVariable("VDR_EXPECTED_BASE_STYLE");
+    if (expected.isEmpty())
+        QSKIP("runs in the -style variant of this test");
+    QCOMPARE(m_platformStyle, expected);
+    QCOMPARE(QApplication::style()->metaObject()->className(), "KHostStyle");
 }
 
 VDR_TEST_MAIN(TestHostLook)

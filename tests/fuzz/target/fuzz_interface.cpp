@@ -48,15 +48,31 @@ const char* const kKeys[] = {"assistState", "majorState", "minorState", "isNew",
                              "isSaving",    "lockType",   "lockUserId", "lockDevName",
                              "lockDevId",   "clientType", "userVer",    "cloudState",
                              "modifyInfo",  "lockInfo",   "filePath",   "fileId",
-                             "historyId",   "errCode",    "errMsg"};
+                             "historyId",   "errCode",    "errMsg",     "groupCreatorName",
+                             "fileVersionTime", "lastModify", "newCloudVersionTime", "corpId",
+                             "groupType",   "isOpenCollaboration"};
 const char* const kPaths[] = {"C:/Docs/Report.docx", "c:\\docs\\report.DOCX", "/home/ann/a.docx",
                               "/HOME/ANN/A.DOCX",    "/tmp/İstanbul.docx",     "/tmp/istanbul.docx",
                               "/tmp/ΑΡΧΕΙΟΣ.xlsx",   "/tmp/αρχειος.xlsx",      "relative/name.pptx"};
+
+const char* const kItemStringKeys[] = {"fileId",     "historyId",           "groupCreatorName",
+                                       "fileVersionTime", "lastModify", "newCloudVersionTime",
+                                       "errMsg",     "corpId",              "groupType"};
+
+// A button's file description as the item info rule makes it.
+struct Description {
+    QString filePath; // a state key
+    QString strings[9];
+    int errCode = 0;
+    bool isOpenCollaboration = false;
+};
 
 struct Harness {
     QCoreApplication* app = nullptr;
     KCANotifyReceiver* receiver = nullptr;
     std::vector<QObject*> related;
+    std::vector<KCAStateRelatedItem*> items;
+    std::vector<Description> descriptions;
     std::map<QString, Record> model; // by state key
 };
 
@@ -203,6 +219,69 @@ void check(const QString& path) {
     }
 }
 
+void mergeItemInfoModel(const QJsonObject& o, Description& d) {
+    const QJsonValue path = o.value("filePath");
+    if (path.isString())
+        d.filePath = stateKey(path.toString());
+    for (int i = 0; i < 9; ++i) {
+        const QJsonValue v = o.value(QLatin1String(kItemStringKeys[i]));
+        if (v.isString())
+            d.strings[i] = v.toString();
+    }
+    const QJsonValue code = o.value("errCode");
+    if (code.isDouble() && !std::isnan(code.toDouble()))
+        d.errCode = truncated(code.toDouble());
+    const QJsonValue open = o.value("isOpenCollaboration");
+    if (open.isBool())
+        d.isOpenCollaboration = open.toBool();
+}
+
+QString describe(const KCAStateRelatedItemInfo& i) {
+    return QStringList{i.filePath, i.fileId, i.historyId, i.groupCreatorName, i.fileVersionTime,
+                       i.lastModify, i.newCloudVersionTime, i.errMsg, i.corpId, i.groupType,
+                       QString::number(i.errCode), QString::number(i.isOpenCollaboration)}
+        .join('|');
+}
+
+QString describe(const Description& d) {
+    QStringList parts{d.filePath};
+    for (const QString& s : d.strings)
+        parts << s;
+    parts << QString::number(d.errCode) << QString::number(d.isOpenCollaboration);
+    return parts.join('|');
+}
+
+void checkDescriptions() {
+    for (size_t k = 0; k < harness->items.size(); ++k) {
+        const QString got = describe(KCAStateMgr::instance()->itemInfo(harness->items[k]));
+        if (got != describe(harness->descriptions[k]))
+            fail(QStringLiteral("description %1: %2, want %3").arg(k).arg(got,
+                 describe(harness->descriptions[k])));
+    }
+}
+
+// Every announcement carries the file's record as the rules made it and the
+// item's own description.
+void checkAnnouncement(size_t k, const KCAStateInfo& state, const KCAStateRelatedItemInfo& item) {
+    if (describe(item) != describe(harness->descriptions[k]))
+        fail("announced with another description: " + describe(item));
+    const Record& want = modelRecord(item.filePath);
+    bool same = state.cloudState.assistState == want.cloud[0] &&
+                state.cloudState.majorState == want.cloud[1] &&
+                state.cloudState.minorState == want.cloud[2] &&
+                state.modifyInfo.isNew == want.modify[0] &&
+                state.modifyInfo.isDirty == want.modify[1] &&
+                state.modifyInfo.isSaving == want.modify[2] &&
+                state.lockInfo.lockType == want.lockType &&
+                state.lockInfo.lockUserId == want.lockStrings[0] &&
+                state.lockInfo.lockDevName == want.lockStrings[1] &&
+                state.lockInfo.lockDevId == want.lockStrings[2] &&
+                state.lockInfo.clientType == want.lockStrings[3] &&
+                state.lockInfo.userVer == want.lockStrings[4];
+    if (!same)
+        fail("announced a state the rules did not make for " + item.filePath);
+}
+
 void pushOnce(FuzzedDataProvider& in, QStringList& touched) {
     const QString path = somePath(in);
     touched << path;
@@ -216,7 +295,9 @@ void pushOnce(FuzzedDataProvider& in, QStringList& touched) {
         QJsonObject state = someObject(in, 2);
         if (in.ConsumeBool())
             state.insert("cloudState", someObject(in, 1));
-        r->updateStateMgrInfo(related, path, itemInfo, state, extra);
+        // The model first: the announcements made inside the call are checked against it.
+        if (related && !path.isEmpty() && !itemInfo.isEmpty())
+            mergeItemInfoModel(itemInfo, harness->descriptions[pick]);
         if (related && !path.isEmpty() && !state.isEmpty()) {
             Record& rec = modelRecord(path);
             if (state.value("cloudState").isObject())
@@ -226,42 +307,44 @@ void pushOnce(FuzzedDataProvider& in, QStringList& touched) {
             if (state.value("lockInfo").isObject())
                 mergeLock(state.value("lockInfo").toObject(), rec);
         }
+        r->updateStateMgrInfo(related, path, itemInfo, state, extra);
         break;
     }
     case 1: {
         const QJsonObject cloud = someObject(in, 1);
-        r->updateCloudState(path, cloud, extra);
         if (!path.isEmpty() && !cloud.isEmpty())
             mergeCloud(cloud, modelRecord(path));
+        r->updateCloudState(path, cloud, extra);
         break;
     }
     case 2: {
         const QJsonObject cloud = someObject(in, 1);
         const QJsonObject modify = someObject(in, 1);
-        r->updateModifyInfo(path, cloud, modify, extra);
         if (!path.isEmpty() && !modify.isEmpty()) {
             mergeCloud(cloud, modelRecord(path));
             mergeModify(modify, modelRecord(path));
         }
+        r->updateModifyInfo(path, cloud, modify, extra);
         break;
     }
     case 3: {
         const QJsonObject cloud = someObject(in, 1);
         const QJsonObject lock = someObject(in, 1);
-        r->updateLockInfo(path, cloud, lock, extra);
         if (!path.isEmpty() && !lock.isEmpty()) {
             mergeCloud(cloud, modelRecord(path));
             mergeLock(lock, modelRecord(path));
         }
+        r->updateLockInfo(path, cloud, lock, extra);
         break;
     }
     default:
-        r->removeStateMgrInfo(path);
         if (!path.isEmpty())
             harness->model.erase(stateKey(path));
+        r->removeStateMgrInfo(path);
         break;
     }
     check(path);
+    checkDescriptions();
 }
 
 // The configuration centre's values, as the proxies convert them.
@@ -427,10 +510,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     harness->app = new QCoreApplication(appArgc, appArgv);
     KCAStateMgr::instance()->init();
     harness->receiver = new KCANotifyReceiver(nullptr);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t k = 0; k < 3; ++k) {
         auto* button = new QObject;
-        new KCAStateRelatedItem(button);
+        auto* item = new KCAStateRelatedItem(button);
+        QObject::connect(item, &KCAStateRelatedItem::sigStateChanged, item,
+                         [k](const KCAStateInfo& state, const KCAStateRelatedItemInfo& info,
+                             const QJsonObject&) { checkAnnouncement(k, state, info); });
         harness->related.push_back(button);
+        harness->items.push_back(item);
+        harness->descriptions.emplace_back();
     }
     return 0;
 }

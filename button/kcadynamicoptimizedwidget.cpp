@@ -1,9 +1,11 @@
 #include "kcadynamicoptimizedwidget.h"
 
 #include "button/hostscale.h"
+#include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace zizuredarazar {
@@ -14,8 +16,7 @@ constexpr int StepPeriodMs = 100;
 constexpr double StepDegrees = 36.0;
 
 QSize rotatingWidgetSize(const QWidget* w) {
-    static const QSize size = liteScaledSize(w, QSize(16, 16));
-    return size;
+    return liteScaledSize(w, QSize(16, 16));
 }
 
 QPoint rotatingWidgetPosition(const QWidget* w) {
@@ -37,9 +38,15 @@ void KCADynamicOptimizedWidget::delayInit() {
         placedFor = false;
         moveToRotatingPosition();
     }
-    pixmap = KDrawHelper::loadIcon(QStringLiteral("cloud_sync_kca_arrow_rotate"), this, -1)
-                 .pixmap(rotatingWidgetSize(this), QIcon::Normal, QIcon::Off);
+    loadPicture();
     connect(&timer, &QTimer::timeout, this, &KCADynamicOptimizedWidget::rotateItem);
+}
+
+void KCADynamicOptimizedWidget::loadPicture() {
+    pictureRatio = overlaypainting::ratioOf(this);
+    pixmap = overlaypainting::renderPicture(
+        KDrawHelper::loadIcon(QStringLiteral("cloud_sync_kca_arrow_rotate"), this, -1), size(),
+        pictureRatio);
 }
 
 void KCADynamicOptimizedWidget::placeFor(bool textHidden) {
@@ -77,17 +84,34 @@ void KCADynamicOptimizedWidget::rotateItem() {
     update();
 }
 
+bool KCADynamicOptimizedWidget::event(QEvent* e) {
+    const bool result = KLiteUiDelayInit<KLiteWidget>::event(e);
+    // On another screen the lengths and the picture's pixels are others.
+    if (e->type() == QEvent::ScreenChangeInternal && initialized) {
+        resize(rotatingWidgetSize(this));
+        moveToRotatingPosition();
+        loadPicture();
+    }
+    return result;
+}
+
 void KCADynamicOptimizedWidget::paintEvent(QPaintEvent*) {
+    // Beneath the overlay is what the button is rendering for its backdrop.
+    if (overlaypainting::isRenderingBackdrop())
+        return;
+    if (!pixmap.isNull() && overlaypainting::ratioOf(this) != pictureRatio)
+        loadPicture();
     QPainter painter(this);
-    if (!backdrop.isNull())
-        painter.drawPixmap(0, 0, backdrop);
-    static const QPoint centre(width() / 2, height() / 2);
+    painter.translate(overlaypainting::wholeDevicePixelShift(painter));
+    overlaypainting::drawBackdrop(&painter, backdrop);
+    // The centre of this widget as it is now, on whole logical pixels.
+    const QPoint centre(width() / 2, height() / 2);
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate(centre);
     painter.rotate(angle);
     painter.translate(-centre);
-    painter.drawPixmap(0, 0, pixmap);
+    painter.drawPixmap(QPointF(0, 0), pixmap);
     painter.restore();
 }
 

@@ -29,6 +29,7 @@ public:
 
 protected:
     void delayInit() override;
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private slots:
@@ -37,10 +38,13 @@ private slots:
 private:
     friend struct ButtonTestProbe;
 
+    void loadPicture();
+
     bool placedFor = true;
     double angle = 0.0;
     QTimer timer;
     QPixmap pixmap;
+    qreal pictureRatio = 1.0; // device pixel ratio pixmap was rendered at
     QPixmap backdrop;
 };
 

@@ -1,11 +1,15 @@
 #include "kcadynamicwidget.h"
 
 #include "button/hostscale.h"
+#include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <cmath>
 
 namespace zizuredarazar {
 
@@ -65,8 +69,9 @@ void KCADynamicWidget::setUpward(bool up) {
 void KCADynamicWidget::loadArrowPixmap() {
     const QString name = upward ? QStringLiteral("cloud_sync_kca_arrow_upload")
                                 : QStringLiteral("cloud_sync_kca_arrow_download");
-    arrowPixmap = KDrawHelper::loadIcon(name, this, -1)
-                      .pixmap(arrowPixmapSize(this), QIcon::Normal, QIcon::Off);
+    pictureRatio = overlaypainting::ratioOf(this);
+    arrowPixmap = overlaypainting::renderPicture(KDrawHelper::loadIcon(name, this, -1),
+                                                 arrowPixmapSize(this), pictureRatio);
 }
 
 void KCADynamicWidget::setAnimating(bool on) {
@@ -116,12 +121,31 @@ void KCADynamicWidget::onUpdateArrowOffest() {
     update();
 }
 
+bool KCADynamicWidget::event(QEvent* e) {
+    const bool result = KLiteUiDelayInit<QWidget>::event(e);
+    // On another screen the lengths and the picture's pixels are others.
+    if (e->type() == QEvent::ScreenChangeInternal && initialized) {
+        resize(arrowWidgetSize(this));
+        moveToArrowPosition();
+        if (!arrowPixmap.isNull())
+            loadArrowPixmap();
+    }
+    return result;
+}
+
 void KCADynamicWidget::paintEvent(QPaintEvent*) {
+    // Beneath the overlay is what the button is rendering for its backdrop.
+    if (overlaypainting::isRenderingBackdrop())
+        return;
+    const qreal ratio = overlaypainting::ratioOf(this);
+    if (!arrowPixmap.isNull() && ratio != pictureRatio)
+        loadArrowPixmap();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!backdrop.isNull())
-        painter.drawPixmap(0, 0, backdrop);
-    painter.drawPixmap(QPointF(0, shellScaled(this, offset)), arrowPixmap);
+    painter.translate(overlaypainting::wholeDevicePixelShift(painter));
+    overlaypainting::drawBackdrop(&painter, backdrop);
+    // The stroke steps by whole device pixels.
+    const qreal y = std::round(shellScaled(this, offset) * ratio) / ratio;
+    painter.drawPixmap(QPointF(0, y), arrowPixmap);
 }
 
 } // namespace zizuredarazar

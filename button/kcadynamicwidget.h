@@ -24,8 +24,9 @@ public:
     void setAnimating(bool on);
     bool isAnimating() const;
 
-    // The button's look under the overlay. The overlay paints it itself, so
-    // that a tick repaints the overlay alone and never the button beneath.
+    // What the window shows under the overlay (overlaypainting_p.h). The
+    // overlay paints it itself, so that a tick repaints the overlay alone and
+    // never the button beneath.
     void setBackdrop(const QPixmap& look);
 
     // Places the overlay on the button's icon; called again when the button's
@@ -34,6 +35,7 @@ public:
 
 protected:
     void delayInit() override;
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 protected slots:
@@ -48,6 +50,7 @@ private:
     int offset = 0;
     QTimer* timer = nullptr;
     QPixmap arrowPixmap;
+    qreal pictureRatio = 1.0; // device pixel ratio arrowPixmap was rendered at
     QPixmap backdrop;
 };
 

@@ -8,6 +8,7 @@
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
 #include "button/kcaupdatetimerefresher.h"
+#include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 #include <climits>
 #include <initializer_list>
@@ -751,27 +753,30 @@ void KCAFileStateButton::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         drawButton(&painter, option);
     }
-    refreshOverlayBackdrops(option);
+    // What lies under an overlay may have changed with the button.
+    scheduleBackdropRefresh();
 }
 
-void KCAFileStateButton::refreshOverlayBackdrops(const KStyleOptionToolButton& option) {
+void KCAFileStateButton::scheduleBackdropRefresh() {
+    if (backdropRefreshPending || overlaypainting::isRenderingBackdrop())
+        return;
+    if (!(arrowWidget && arrowWidget->isVisible()) && !(rotateWidget && rotateWidget->isVisible()))
+        return;
+    // After the paint: the window is rendered beneath the overlay, and a
+    // render from inside a paint would paint the button within its own paint.
+    backdropRefreshPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        backdropRefreshPending = false;
+        refreshOverlayBackdrops();
+    });
+}
+
+void KCAFileStateButton::refreshOverlayBackdrops() {
+    QPointer<KCAFileStateButton> self(this);
     if (arrowWidget && arrowWidget->isVisible())
-        arrowWidget->setBackdrop(backdropFor(arrowWidget, option));
-    if (rotateWidget && rotateWidget->isVisible())
-        rotateWidget->setBackdrop(backdropFor(rotateWidget, option));
-}
-
-QPixmap KCAFileStateButton::backdropFor(const QWidget* overlay,
-                                        const KStyleOptionToolButton& option) {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap look(overlay->size() * ratio);
-    look.setDevicePixelRatio(ratio);
-    const QWidget* beneath = parentWidget() ? parentWidget() : this;
-    look.fill(beneath->palette().color(beneath->backgroundRole()));
-    QPainter painter(&look);
-    painter.translate(-overlay->pos());
-    drawButton(&painter, option);
-    return look;
+        arrowWidget->setBackdrop(overlaypainting::renderBackdrop(arrowWidget));
+    if (self && rotateWidget && rotateWidget->isVisible())
+        rotateWidget->setBackdrop(overlaypainting::renderBackdrop(rotateWidget));
 }
 
 bool KCAFileStateButton::continuesRunningTransfer(int type) const {
@@ -813,8 +818,12 @@ void KCAFileStateButton::updateAnimation(int type) {
     }
     // The overlay paints the button's look beneath it; one repaint of the
     // button at the start of a transfer hands it over.
-    if (animating)
+    if (animating) {
+        // The overlay's first paint already shows what lies beneath it.
+        if (isVisible())
+            refreshOverlayBackdrops();
         update();
+    }
 }
 
 // ---------------------------------------------------------------------------

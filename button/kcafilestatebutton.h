@@ -92,8 +92,8 @@ private:
     void askWhetherPanelShown();
     void refreshPanelShown();
     void drawButton(QPainter* painter, const KStyleOptionToolButton& option);
-    void refreshOverlayBackdrops(const KStyleOptionToolButton& option);
-    QPixmap backdropFor(const QWidget* overlay, const KStyleOptionToolButton& option);
+    void scheduleBackdropRefresh();
+    void refreshOverlayBackdrops();
 
     // The panel control that made this button's state observer.
     KCAStateObserverLink observerLink;
@@ -112,6 +112,8 @@ private:
     // whether a question is on its way.
     bool panelShown = false;
     bool panelShownAsked = false;
+    // A render of what lies beneath the overlays is on its way.
+    bool backdropRefreshPending = false;
     // Base name of the skin icon last put on the button: Qt re-lays out the
     // toolbar on every setIcon, even for the same icon.
     QString skinIconName;

@@ -371,13 +371,18 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     push(early);
     parent->show();
     push(late);
-    for (KCAFileStateButton* b : {early, late})
+    for (KCAFileStateButton* b : {early, late}) {
         b->resize(b->maximumWidth(), 24);
+        // The arrows hold still at the same step for the pictures.
+        if (KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b))
+            arrow->setAnimating(false);
+    }
 
     QCOMPARE(early->text(), text);
     QCOMPARE(early->buttonStyle(), buttonStyle);
     QCOMPARE(early->maximumWidth(), late->maximumWidth());
-    QCOMPARE(early->grab().toImage(), late->grab().toImage());
+    // An overlay takes what lies beneath it once the window has painted.
+    QTRY_COMPARE(early->grab().toImage(), late->grab().toImage());
     if (major) {
         QCOMPARE(ButtonTestProbe::filePath(early), QStringLiteral("c:\\a.docx"));
         QCOMPARE(ButtonTestProbe::stateBeforeChecking(early).majorState, major);

@@ -321,16 +321,29 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
 void TestFileStateButtonOverlays::overlayShowsButtonBeneath_data() {
     QTest::addColumn<bool>("style2024");
     QTest::addColumn<int>("major");
-    QTest::newRow("arrow") << false << 13;
-    QTest::newRow("rotation") << true << 14;
+    QTest::addColumn<bool>("gradient");
+    QTest::newRow("arrow") << false << 13 << false;
+    QTest::newRow("rotation") << true << 14 << false;
+    QTest::newRow("arrow, gradient toolbar") << false << 13 << true;
+    QTest::newRow("rotation, gradient toolbar") << true << 14 << true;
 }
 
 void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
     // The overlays are opaque, so that a tick does not repaint the button: with
     // its moving picture taken away, an overlay must look exactly like the
-    // window without it.
+    // window without it, on a toolbar of one colour as on a gradient.
     QFETCH(bool, style2024);
     QFETCH(int, major);
+    QFETCH(bool, gradient);
+    if (gradient) {
+        QLinearGradient shade(0, 0, 0, parent->height());
+        shade.setColorAt(0, QColor(250, 250, 255));
+        shade.setColorAt(1, QColor(120, 140, 200));
+        QPalette palette = parent->palette();
+        palette.setBrush(QPalette::Window, shade);
+        parent->setPalette(palette);
+        parent->setAutoFillBackground(true);
+    }
     applySwitches(Switches{false, false, style2024});
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
@@ -349,19 +362,16 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
         ButtonTestProbe::clearPicture(arrow);
         overlay = arrow;
     }
-    PaintCounter onButton;
-    button->installEventFilter(&onButton);
-    QTRY_VERIFY(onButton.paints > 0);
     const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
-    auto opaque = [](const QPixmap& p) {
-        return p.toImage().convertToFormat(QImage::Format_RGB32);
+    auto seen = [this, &area]() {
+        return parent->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    const QImage shown = opaque(overlay->grab());
-
     overlay->hide();
-    const QImage beneath = opaque(parent->grab(area));
+    const QImage beneath = seen();
+    overlay->show();
+    QTRY_COMPARE(seen(), beneath);
+    QCOMPARE(overlay->grab().toImage().convertToFormat(QImage::Format_RGB32), beneath);
 
-    QCOMPARE(shown, beneath);
     // Not a plain fill: the button's icon lies under the overlay.
     QSet<QRgb> colours;
     for (int y = 0; y < beneath.height(); ++y) {

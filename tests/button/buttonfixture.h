@@ -30,6 +30,7 @@ struct ButtonTestProbe {
     static bool compactByState(const Button* b) { return b->compactByState; }
     static bool minimumRequested(const Button* b) { return b->minimumRequested; }
     static KCADynamicWidget* arrowWidget(const Button* b) { return b->arrowWidget; }
+    static bool backdropRefreshPending(const Button* b) { return b->backdropRefreshPending; }
     static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->rotateWidget; }
 
     static bool paused(const KCADynamicWidget* w) { return w->paused; }

@@ -256,6 +256,9 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
     overlay->installEventFilter(&onOverlay);
     QTRY_VERIFY(onOverlay.paints > 0);
     QTRY_VERIFY(onButton.paints > 0);
+    // The backdrop that follows the button's paint is in place.
+    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(button));
+    QCoreApplication::processEvents();
     onButton.paints = 0;
     onOverlay.paints = 0;
 
@@ -304,6 +307,8 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
     PaintCounter onButton;
     button->installEventFilter(&onButton);
     QTRY_VERIFY(onButton.paints > 0);
+    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(button));
+    QCoreApplication::processEvents();
     onButton.paints = 0;
 
     int pushes = 0;

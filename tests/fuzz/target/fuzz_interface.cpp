@@ -308,6 +308,7 @@ void pushOnce(FuzzedDataProvider& in, QStringList& touched) {
                 mergeLock(state.value("lockInfo").toObject(), rec);
         }
         r->updateStateMgrInfo(related, path, itemInfo, state, extra);
+        checkDescriptions(); // only this operation describes a button
         break;
     }
     case 1: {
@@ -344,7 +345,6 @@ void pushOnce(FuzzedDataProvider& in, QStringList& touched) {
         break;
     }
     check(path);
-    checkDescriptions();
 }
 
 // The configuration centre's values, as the proxies convert them.

@@ -1,5 +1,6 @@
 # Wraps CMake: `make test` installs what is missing, builds and runs every test.
 BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -14,7 +15,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -50,7 +51,8 @@ package: build
 # Runs every benchmark (built with everything else, never run by ctest);
 # BENCH_ARGS reach each of them, for example BENCH_ARGS=--benchmark_filter=Push.
 # The push paths against their floors run once more under Qt's own event
-# dispatcher instead of GLib's.
+# dispatcher instead of GLib's. For figures to keep, measure a Release build:
+# make bench BUILD=build-release BUILD_TYPE=Release
 bench: build
 	@for b in $(BUILD)/bench/bin/bench_*; do echo "== $$(basename $$b)"; $$b $(BENCH_ARGS) || exit 1; done
 	@echo "== bench_pushfloors, QT_NO_GLIB=1"; QT_NO_GLIB=1 $(BUILD)/bench/bin/bench_pushfloors $(BENCH_ARGS)

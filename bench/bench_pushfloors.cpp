@@ -340,12 +340,20 @@ namespace {
 class RoundCollector : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
+    // One call per benchmark: its runs of this round. With repetitions the
+    // median of them stands for the round, or each repetition when only
+    // those are reported.
     void ReportRuns(const std::vector<Run>& runs) override {
+        const bool withMedian = std::any_of(runs.begin(), runs.end(), [](const Run& run) {
+            return run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        });
         for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
+            const std::string name = run.run_name.str();
             if (run.error_occurred)
                 errors[name] = run.error_message;
-            else
+            else if (withMedian
+                         ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                         : run.run_type == Run::RT_Iteration)
                 times[name].push_back(run.GetAdjustedRealTime());
         }
     }

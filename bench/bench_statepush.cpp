@@ -136,8 +136,10 @@ static void BM_GuiThreadFullUpdate(benchmark::State& state) {
 BENCHMARK(BM_GuiThreadFullUpdate)->ArgNames({"files", "items"})->ArgsProduct({{1, 10000}, {1, 20}});
 
 // `pushes` cloud-state pushes from a worker thread into a store of 10 000
-// files with 20 buttons; the time runs until the GUI loop has delivered the
-// last of them to the button. worker_post_ns is the worker's own share.
+// files with 20 buttons, drained while they are posted; the time runs until
+// the GUI loop has delivered the last of them to the button. worker_post_ns
+// is the worker's own share. bench_pushfloors has the post-then-drain form
+// with 1 and 4 workers, against its floor.
 static void BM_WorkerPushesUntilDelivered(benchmark::State& state) {
     const int pushes = int(state.range(0));
     Subscribers subscribers(20);
@@ -150,8 +152,10 @@ static void BM_WorkerPushesUntilDelivered(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 target = subscribers.heard + pushes;
         worker.startBatch();
+        // Never waits for more: Qt's own dispatcher (QT_NO_GLIB=1) would go on
+        // waiting after delivering the last push, with nothing left to come.
         while (subscribers.heard < target)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         postNs += worker.waitForPosted();
     }
     reportNotifications(state, subscribers, qint64(state.iterations()) * pushes);

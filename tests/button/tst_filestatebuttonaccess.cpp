@@ -17,6 +17,7 @@
 #include "state/kcastatemgr.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +109,8 @@ private slots:
     void hostMayDeleteButtonOnActivation();
 
     void tabReachesButtonAfterToolbarItemBeforeIt();
+    void tabPlaceInOtherContainers_data();
+    void tabPlaceInOtherContainers();
     void focusPolicyIsTheHostButtons();
     void keyboardFocusDrawsStyleFrame();
 
@@ -345,6 +348,55 @@ void TestFileStateButtonAccess::tabReachesButtonAfterToolbarItemBeforeIt() {
 
     QTest::keyClick(document, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), button.data());
+}
+
+void TestFileStateButtonAccess::tabPlaceInOtherContainers_data() {
+    QTest::addColumn<bool>("withLayout");
+    QTest::addColumn<bool>("first");
+    QTest::newRow("layout, after the host's items") << true << false;
+    QTest::newRow("layout, first item") << true << true;
+    QTest::newRow("no layout, after the host's items") << false << false;
+}
+
+// A host may put the button in a row of its own making: Tab still meets it
+// between the items around it, before the document.
+void TestFileStateButtonAccess::tabPlaceInOtherContainers() {
+    QFETCH(bool, withLayout);
+    QFETCH(bool, first);
+    window = new KMainWindow;
+    window->setGeometry(50, 50, 600, 240);
+    auto* central = new QWidget(window);
+    auto* column = new QVBoxLayout(central);
+    auto* row = new QWidget(central);
+    auto* rowLayout = withLayout ? new QHBoxLayout(row) : nullptr;
+    for (const char* text : {"Save", "Undo"}) {
+        hostButtons << hostButton(row, QString::fromLatin1(text));
+        hostButtons.last()->move(hostButtons.size() * 60, 0);
+        if (rowLayout)
+            rowLayout->addWidget(hostButtons.last());
+    }
+    document = new QPlainTextEdit(central);
+    column->addWidget(row);
+    column->addWidget(document);
+    window->setCentralWidget(central);
+    button = new KCAFileStateButton(row, 1);
+    if (rowLayout)
+        rowLayout->insertWidget(first ? 0 : rowLayout->count(), button);
+    button->bindQuickToolBar(0);
+    showAndActivate();
+
+    QWidget* start = first ? static_cast<QWidget*>(button) : hostButtons.first();
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QList<QWidget*> reached{start};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    const QList<QWidget*> expected =
+        first ? QList<QWidget*>{button, hostButtons.at(0), hostButtons.at(1), document}
+              : QList<QWidget*>{hostButtons.at(0), hostButtons.at(1), button, document};
+    QCOMPARE(reached, expected);
 }
 
 void TestFileStateButtonAccess::focusPolicyIsTheHostButtons() {

@@ -372,7 +372,8 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     parent->show();
     push(late);
     for (KCAFileStateButton* b : {early, late}) {
-        b->resize(b->maximumWidth(), 24);
+        // Without a state the width was never capped: the size hint then.
+        b->resize(qMin(b->maximumWidth(), b->sizeHint().width()), 24);
         // The arrows hold still at the same step for the pictures.
         if (KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b))
             arrow->setAnimating(false);

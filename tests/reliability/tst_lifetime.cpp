@@ -178,6 +178,7 @@ private slots:
     void newButtonAtTheClosedOnesAddress();
     void deletedInsideHostCall_data();
     void deletedInsideHostCall();
+    void otherWindowClosedInsideObserver();
     void controlsChangedInsideHostCall_data();
     void controlsChangedInsideHostCall();
     void controlsNullBetweenCalls();
@@ -417,6 +418,28 @@ void TestLifetime::deletedInsideHostCall() {
                  qPrintable(afterRelease.join(", ")));
     }
     moduleStillServes();
+}
+
+// Two windows show one file; while the first button's observer hears of a
+// change, the host closes the second window. The walk over the file's buttons
+// skips the closed one, and every later push reaches the first alone.
+void TestLifetime::otherWindowClosedInsideObserver() {
+    const QString path = "/sibling/closed.docx";
+    Window first;
+    auto second = std::make_unique<Window>();
+    first.describe(path, {{"cloudState", cloud(6)}});
+    second->describe(path);
+    QPointer<QWidget> secondButton = second->button;
+    host->arm("StateObserver::stateChanged", [&second] { second.reset(); });
+    host->calls.clear();
+
+    receiver()->updateCloudState(path, cloud(10), {});
+    receiver()->updateCloudState(path, cloud(7), {});
+
+    QVERIFY(host->fired);
+    QVERIFY(!secondButton);
+    QCOMPARE(host->calls.count("StateObserver::stateChanged"), 2);
+    QCOMPARE(first.text(), QStringLiteral("Has New Version"));
 }
 
 void TestLifetime::controlsChangedInsideHostCall_data() {

@@ -21,6 +21,7 @@ import threading
 import time
 
 WAIT = 20.0  # seconds, for any one thing to happen
+WHOLE = 150  # seconds for the whole test, below ctest's limit, so that it cleans up
 TOAST = "Unable to connect to the server, please check the network first."
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -389,10 +390,18 @@ def run(host_path, module_path, work, procs):
     host.process.wait(timeout=WAIT)
 
 
+def give_up(signum, frame):
+    raise Failure("stopped by signal %d before the end" % signum)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
+    # Out of time or terminated: still end what was started.
+    signal.signal(signal.SIGALRM, give_up)
+    signal.signal(signal.SIGTERM, give_up)
+    signal.alarm(WHOLE)
     procs = Processes()
     with tempfile.TemporaryDirectory(prefix="vdr-atspi-") as work:
         try:

@@ -84,6 +84,7 @@ private slots:
     void nestedPushesReachEveryButtonInOrder_data();
     void nestedPushesReachEveryButtonInOrder();
     void itemsOfAFileHearInRegistrationOrder();
+    void buttonsGivenAnotherFileDuringTheWalk();
 };
 
 // Logging on for the whole process, so the slots' lines can be read back.
@@ -687,6 +688,47 @@ void TestKCAStateMgr::itemsOfAFileHearInRegistrationOrder() {
 
     QVERIFY(updateCloudState(path, json(R"({"majorState": 6})")));
     QCOMPARE(heard, QList<int>({0, 1, 2, 3, 4, 5}));
+}
+
+// The first button told of a change gives the two others another file before
+// they are reached: they hear nothing more of the old file, and from then on
+// each file's pushes reach exactly its own buttons.
+void TestKCAStateMgr::buttonsGivenAnotherFileDuringTheWalk() {
+    const QString path = "/moved/old.docx";
+    const QString other = "/moved/new.docx";
+    std::vector<std::unique_ptr<Subscriber>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.push_back(std::make_unique<Subscriber>());
+        QVERIFY(buttons.back()->show(path));
+    }
+    for (auto& button : buttons)
+        button->received.clear();
+    bool moved = false;
+    buttons.at(0)->onNotified = [&](Subscriber&) {
+        if (moved)
+            return;
+        moved = true;
+        QVERIFY(buttons.at(1)->show(other));
+        QVERIFY(buttons.at(2)->show(other));
+    };
+
+    QVERIFY(updateCloudState(path, json(R"({"majorState": 16})")));
+    QCOMPARE(buttons.at(0)->received.size(), 1);
+    for (int i : {1, 2}) {
+        for (const Notification& n : buttons.at(i)->received)
+            QCOMPARE(n.item.filePath, zizuredarazar::stateKey(other));
+        buttons.at(i)->received.clear();
+    }
+    buttons.at(0)->received.clear();
+
+    QVERIFY(updateCloudState(path, json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(other, json(R"({"majorState": 7})")));
+    QCOMPARE(buttons.at(0)->received.size(), 1);
+    QCOMPARE(buttons.at(0)->received.first().state.cloudState.majorState, 6);
+    for (int i : {1, 2}) {
+        QCOMPARE(buttons.at(i)->received.size(), 1);
+        QCOMPARE(buttons.at(i)->received.first().state.cloudState.majorState, 7);
+    }
 }
 
 VDR_TEST_MAIN(TestKCAStateMgr)

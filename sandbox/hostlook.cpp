@@ -25,8 +25,9 @@ QFont::HintingPreference hintingFor(const QString& name, bool* known) {
     return QFont::PreferDefaultHinting;
 }
 
-// {"family": "DejaVu Sans", "pointSize": 9, "hinting": "none"}; "pixelSize"
-// in place of "pointSize" gives a size that ignores the screen's font dpi.
+// {"family": "DejaVu Sans", "pointSize": 9, "hinting": "none",
+// "subpixelAntialias": false}; "pixelSize" in place of "pointSize" gives a
+// size that ignores the screen's font dpi.
 void applyFont(const QJsonObject& spec) {
     if (spec.isEmpty())
         return;
@@ -50,6 +51,11 @@ void applyFont(const QJsonObject& spec) {
             fprintf(stderr, "sandbox: unknown font hinting \"%s\" in the host profile\n",
                     qPrintable(name));
     }
+    // A screen's subpixel order (from its fontconfig settings) colours the
+    // glyph edges; false keeps them grey on every machine.
+    if (!spec.value(QStringLiteral("subpixelAntialias")).toBool(true))
+        font.setStyleStrategy(
+            QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
     QApplication::setFont(font);
 }
 

@@ -59,21 +59,25 @@ void TestHostLook::platformFontUnlessProfileFixesOne_data() {
     QTest::addColumn<double>("pointSize");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<int>("hinting");
+    QTest::addColumn<bool>("grey");
 
     const QString platformFamily = QApplication::font().family();
     const double platformPoints = QApplication::font().pointSizeF();
     QTest::newRow("absent: the platform's") << QJsonValue() << platformFamily << platformPoints
-                                            << -1 << int(QFont::PreferDefaultHinting);
+                                            << -1 << int(QFont::PreferDefaultHinting) << false;
     QTest::newRow("large font") << QJsonValue(QJsonObject{{"pointSize", 15}}) << platformFamily
-                                << 15.0 << -1 << int(QFont::PreferDefaultHinting);
+                                << 15.0 << -1 << int(QFont::PreferDefaultHinting) << false;
     QTest::newRow("pictures' font")
-        << QJsonValue(QJsonObject{{"family", "DejaVu Sans"}, {"pointSize", 9}, {"hinting", "none"}})
-        << "DejaVu Sans" << 9.0 << -1 << int(QFont::PreferNoHinting);
+        << QJsonValue(QJsonObject{{"family", "DejaVu Sans"},
+                                  {"pointSize", 9},
+                                  {"hinting", "none"},
+                                  {"subpixelAntialias", false}})
+        << "DejaVu Sans" << 9.0 << -1 << int(QFont::PreferNoHinting) << true;
     QTest::newRow("pixel size") << QJsonValue(QJsonObject{{"pixelSize", 20}}) << platformFamily
-                                << -1.0 << 20 << int(QFont::PreferDefaultHinting);
+                                << -1.0 << 20 << int(QFont::PreferDefaultHinting) << false;
     QTest::newRow("unknown hinting is ignored")
         << QJsonValue(QJsonObject{{"hinting", "sideways"}}) << platformFamily << platformPoints
-        << -1 << int(QFont::PreferDefaultHinting);
+        << -1 << int(QFont::PreferDefaultHinting) << false;
 }
 
 void TestHostLook::platformFontUnlessProfileFixesOne() {
@@ -82,6 +86,7 @@ void TestHostLook::platformFontUnlessProfileFixesOne() {
     QFETCH(double, pointSize);
     QFETCH(int, pixelSize);
     QFETCH(int, hinting);
+    QFETCH(bool, grey);
     if (!spec.isNull())
         hostplatform::setValue(QStringLiteral("application.font"), spec);
     HostLook::applyProfile(false);
@@ -90,6 +95,7 @@ void TestHostLook::platformFontUnlessProfileFixesOne() {
     QCOMPARE(font.pointSizeF(), pointSize);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(int(font.hintingPreference()), hinting);
+    QCOMPARE(bool(font.styleStrategy() & QFont::NoSubpixelAntialias), grey);
     // A widget draws its text in it: nothing pins another size.
     QWidget w;
     QCOMPARE(w.font().family(), family);

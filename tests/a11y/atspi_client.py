@@ -346,6 +346,22 @@ def run(host_path, module_path, work, procs):
     lines += host.sync()
     expect(dispatches(lines) == (1, 1), "Space dispatches once: one btnClicked, one click event")
 
+    # A click on a synced file opens the host's version panel: a window named
+    # after what it shows.
+    host.push((2, 6, 0))
+    wait_for("the synced state", lambda: ours.name == "Updated", pump=client.pump)
+    client.press(ours)
+    panel_name = "Version history - quarterly report.docx"
+    panel = eventually(lambda: client.find(app, lambda o: o.name == panel_name, 2), 5.0,
+                       client.pump)
+    expect(panel is not None, "the panel the click opens is named %r" % panel_name)
+    if panel is not None:
+        close = client.find(panel, lambda o: client.role(o) == client.pyatspi.ROLE_PUSH_BUTTON
+                            and o.name == "Close")
+        if close is not None:
+            client.press(close)
+    host.sync()
+
     # The description carries the state's detail; one name change per state change.
     del client.events[:]
     host.push((2, 6, 0), lock={"lockType": 1, "lockUserId": "alice", "lockDevName": "ALICE-PC"})

@@ -11,6 +11,7 @@
 #include "common/recordingcontrols.h"
 #include "moduleloader.h"
 #include "platform/hostplatform.h"
+#include "sandboxbuttonview.h"
 
 #include <kmainwindow.h>
 #include <krbquicktoolbar.h>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +46,34 @@ KToolButton* hostButton(QWidget* parent, const QString& text) {
     return b;
 }
 
+// Records each call to the button view, as the other fakes do, and opens the
+// sandbox's panels for it, so that the client meets them too.
+class PanelOpeningView : public vdrtest::RecordingButtonView {
+public:
+    explicit PanelOpeningView(vdrtest::CallJournal* journal)
+        : RecordingButtonView(journal) {}
+    void showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
+                   const zizuredarazar::KCAStateRelatedItemInfo& item,
+                   const QJsonObject& data) override {
+        RecordingButtonView::showPanel(panelType, state, item, data);
+        if (panels)
+            panels->showPanel(panelType, state, item, data);
+    }
+    std::unique_ptr<SandboxButtonView> panels;
+};
+
+class PanelOpeningControl : public vdrtest::RecordingPanelControl {
+public:
+    explicit PanelOpeningControl(vdrtest::CallJournal* journal)
+        : RecordingPanelControl(journal)
+        , opening(journal) {}
+    zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
+        RecordingPanelControl::buttonView(button);
+        return &opening;
+    }
+    PanelOpeningView opening;
+};
+
 class Host : public QObject {
 public:
     bool start(const QString& modulePath, QString* error) {
@@ -52,7 +82,7 @@ public:
         const ModuleLoader::Exports& x = loader.exports();
         x.initZizuredarAzar();
         x.setActionControl(&recording.action);
-        x.setPanelControl(&recording.panel);
+        x.setPanelControl(&panel);
         x.setCloudDataContorl(&recording.cloud);
         receiver = x.getNotifyReceiverObj();
         if (!receiver) {
@@ -80,6 +110,7 @@ public:
         button = loader.exports().initZizuredarAzarButton(toolbar, 1,
                                                           reinterpret_cast<quintptr>(window));
         toolbar->addButton(button);
+        panel.opening.panels = std::make_unique<SandboxButtonView>(button, nullptr);
         window->resize(640, 240);
         window->show();
         window->activateWindow();
@@ -111,6 +142,7 @@ public:
 
     ModuleLoader loader;
     vdrtest::RecordingHost recording;
+    PanelOpeningControl panel{&recording.journal};
     zizuredarazar::IKCANotifyReceiverProxy* receiver = nullptr;
     KMainWindow* window = nullptr;
     QWidget* button = nullptr;
@@ -127,7 +159,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Host host;
-    host.recording.panel.recordButtonView = false;
+    host.panel.recordButtonView = false;
     QString error;
     if (!host.start(QString::fromLocal8Bit(argv[1]), &error)) {
         fprintf(stderr, "atspihost: %s\n", qPrintable(error));
@@ -166,6 +198,7 @@ int main(int argc, char** argv) {
     });
     ready.start(20);
     const int rc = app.exec();
+    host.panel.opening.panels.reset();
     delete host.window;
     host.loader.exports().uninitZizuredarAzar();
     return rc;

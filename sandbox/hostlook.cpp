@@ -28,22 +28,22 @@ QFont::HintingPreference hintingFor(const QString& name, bool* known) {
 // {"family": "DejaVu Sans", "pointSize": 9, "hinting": "none",
 // "subpixelAntialias": false}; "pixelSize" in place of "pointSize" gives a
 // size that ignores the screen's font dpi.
-void applyFont(const QJsonObject& spec) {
-    if (spec.isEmpty())
+void applyFont(const QJsonObject& setting) {
+    if (setting.isEmpty())
         return;
     QFont font = QApplication::font();
-    const QString family = spec.value(QStringLiteral("family")).toString();
+    const QString family = setting.value(QStringLiteral("family")).toString();
     if (!family.isEmpty())
         font.setFamily(family);
-    const double pointSize = spec.value(QStringLiteral("pointSize")).toDouble();
-    const int pixelSize = spec.value(QStringLiteral("pixelSize")).toInt();
+    const double pointSize = setting.value(QStringLiteral("pointSize")).toDouble();
+    const int pixelSize = setting.value(QStringLiteral("pixelSize")).toInt();
     if (pointSize > 0)
         font.setPointSizeF(pointSize);
     else if (pixelSize > 0)
         font.setPixelSize(pixelSize);
-    if (spec.contains(QStringLiteral("hinting"))) {
+    if (setting.contains(QStringLiteral("hinting"))) {
         bool known = false;
-        const QString name = spec.value(QStringLiteral("hinting")).toString();
+        const QString name = setting.value(QStringLiteral("hinting")).toString();
         const QFont::HintingPreference hinting = hintingFor(name, &known);
         if (known)
             font.setHintingPreference(hinting);
@@ -53,7 +53,7 @@ void applyFont(const QJsonObject& spec) {
     }
     // A screen's subpixel order (from its fontconfig settings) colours the
     // glyph edges; false keeps them grey on every machine.
-    if (!spec.value(QStringLiteral("subpixelAntialias")).toBool(true))
+    if (!setting.value(QStringLiteral("subpixelAntialias")).toBool(true))
         font.setStyleStrategy(
             QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
     QApplication::setFont(font);

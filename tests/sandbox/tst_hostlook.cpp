@@ -54,7 +54,7 @@ void TestHostLook::cleanup() {
 }
 
 void TestHostLook::platformFontUnlessProfileFixesOne_data() {
-    QTest::addColumn<QJsonValue>("spec");
+    QTest::addColumn<QJsonValue>("setting");
     QTest::addColumn<QString>("family");
     QTest::addColumn<double>("pointSize");
     QTest::addColumn<int>("pixelSize");
@@ -81,14 +81,14 @@ void TestHostLook::platformFontUnlessProfileFixesOne_data() {
 }
 
 void TestHostLook::platformFontUnlessProfileFixesOne() {
-    QFETCH(QJsonValue, spec);
+    QFETCH(QJsonValue, setting);
     QFETCH(QString, family);
     QFETCH(double, pointSize);
     QFETCH(int, pixelSize);
     QFETCH(int, hinting);
     QFETCH(bool, grey);
-    if (!spec.isNull())
-        hostplatform::setValue(QStringLiteral("application.font"), spec);
+    if (!setting.isNull())
+        hostplatform::setValue(QStringLiteral("application.font"), setting);
     HostLook::applyProfile(false);
     const QFont font = QApplication::font();
     QCOMPARE(font.family(), family);

@@ -679,7 +679,7 @@ KStyleOptionToolButton KCAFileStateButton::paintOption() {
     option.iconSize = shellScaledSize(this, QSize(16, 16));
     if (!panelControl())
         panelShown = false;
-    else
+    else if (!overlaypainting::isRenderingBackdrop()) // that paint has asked already
         askWhetherPanelShown();
     if (panelShown)
         option.state |= QStyle::State_On;

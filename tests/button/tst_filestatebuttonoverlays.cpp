@@ -59,6 +59,7 @@ private slots:
     void resentTransferKeepsAnimating();
     void overlayShowsButtonBeneath_data();
     void overlayShowsButtonBeneath();
+    void backdropRenderAsksNothingOfTheHost();
     void paintsOnWhilePanelShown_data();
     void paintsOnWhilePanelShown();
     void paintUsesFallbackUntilSkinIconSet();
@@ -384,6 +385,36 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
             colours.insert(beneath.pixel(x, y));
     }
     QVERIFY(colours.size() > 1);
+}
+
+// Rendering what lies beneath an overlay paints the button into a picture;
+// that is no paint the user sees, and the host is asked once per real paint.
+void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
+    PaintCounter onButton;
+    button->installEventFilter(&onButton);
+    // Settled: no paint between two looks and no backdrop on its way.
+    int lastPaints = -1;
+    auto settled = [&]() {
+        const bool still =
+            lastPaints == onButton.paints && !ButtonTestProbe::backdropRefreshPending(button);
+        lastPaints = onButton.paints;
+        return still;
+    };
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    host->panel.recordIsPanelShown = true;
+    showState(13);
+    ButtonTestProbe::arrowWidget(button)->setAnimating(false);
+    QTRY_VERIFY(settled());
+    host->journal.clear();
+    onButton.paints = 0;
+
+    button->update();
+    QTRY_VERIFY(onButton.paints > 0);
+    QTRY_VERIFY(settled());
+    QCOMPARE(onButton.paints, 2); // the real paint and the backdrop's render
+    QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
+                                               "PanelControl::isPanelShown 3 c:\\a.docx"}));
 }
 
 void TestFileStateButtonOverlays::paintsOnWhilePanelShown_data() {

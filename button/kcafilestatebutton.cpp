@@ -735,6 +735,16 @@ void KCAFileStateButton::resizeEvent(QResizeEvent* e) {
     placeOverlaysOnIcon();
 }
 
+void KCAFileStateButton::followTextScale() {
+    setIconSize(shellScaledSize(this, QSize(16, 16)));
+    if (shownType == DisplayType::None)
+        return;
+    QPointer<KCAFileStateButton> self(this);
+    applyLength(isTransferType(shownType));
+    if (self)
+        placeOverlaysOnIcon();
+}
+
 // Right to left the icon sits at the right edge, which moves with the width
 // and with a change of direction.
 void KCAFileStateButton::placeOverlaysOnIcon() {
@@ -920,6 +930,13 @@ bool KCAFileStateButton::event(QEvent* e) {
     case QEvent::LayoutDirectionChange:
         placeOverlaysOnIcon();
         return KCAButtonBase::event(e);
+    case QEvent::FontChange:
+    case QEvent::ScreenChangeInternal: {
+        // The text is drawn at another size: the lengths follow it.
+        const bool handled = KCAButtonBase::event(e);
+        followTextScale();
+        return handled;
+    }
     default:
         return KCAButtonBase::event(e);
     }

@@ -87,6 +87,7 @@ private:
     void tellButtonService(bool created);
     void relayoutParent();
     void placeOverlaysOnIcon();
+    void followTextScale();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();

@@ -120,6 +120,13 @@ QRectF rectOf(const QJsonValue& v) {
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
+// "Connection failure to the cloud server" in Hebrew, too long for the button.
+const QString RightToLeftText =
+    QString::fromUtf8("\xd7\xa9\xd7\x92\xd7\x99\xd7\x90\xd7\x94 "
+                      "\xd7\x91\xd7\x97\xd7\x99\xd7\x91\xd7\x95\xd7\xa8 "
+                      "\xd7\x9c\xd7\xa9\xd7\xa8\xd7\xaa "
+                      "\xd7\x94\xd7\xa2\xd7\xa0\xd7\x9f");
+
 // Which end of the painted text shows the ellipsis: its three dots sit on the
 // baseline, where every letter of the texts here reaches higher up.
 QString ellipsisSide(const QImage& picture, const QRect& textArea, int ellipsisWidth) {
@@ -207,6 +214,13 @@ int paintButtonAndReport(int argc, char** argv) {
         {"runs", runs},
         {"pictures", pictures}};
 
+    // A right-to-left text (as a translation may give) at the same width.
+    const QString shownText = button->text();
+    button->setText(RightToLeftText);
+    report.insert("rightToLeftEllipsis",
+                  ellipsisSide(button->grab().toImage(), deviceText, ellipsisWidth));
+    button->setText(shownText);
+
     // An upload: the overlay over the icon, at the width the transfer takes.
     button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
                                                    QJsonObject());
@@ -289,6 +303,7 @@ void TestFileStateButtonScale::initTestCase() {
     QCOMPARE(at1x.value("text").toString(), QStringLiteral("Connection failure"));
     QVERIFY2(visualText(at1x).endsWith(Ellipsis), qPrintable(visualText(at1x)));
     QCOMPARE(at1x.value("ellipsis").toString(), QStringLiteral("right"));
+    QCOMPARE(at1x.value("rightToLeftEllipsis").toString(), QStringLiteral("left"));
     QCOMPARE(iconArea(at1x).size(), QSizeF(16, 16));
 }
 
@@ -365,6 +380,8 @@ void TestFileStateButtonScale::mirrorsRightToLeft() {
     // ellipsis is its rightmost glyph, next to the icon.
     QCOMPARE(visualText(painted), visualText(at1x));
     QCOMPARE(painted.value("ellipsis").toString(), QStringLiteral("right"));
+    // A right-to-left text is elided at its own end, on the left.
+    QCOMPARE(painted.value("rightToLeftEllipsis").toString(), QStringLiteral("left"));
 
     // The transfer overlay sits on the icon, mirrored with it.
     const QRectF overlay = rectOf(painted.value("overlay"));

@@ -33,6 +33,7 @@ private slots:
     void textHidden();
     void widthChangeIsAnnouncedOnce();
     void sameWidthOtherTextHiddenOnlyRestyles();
+    void widthFollowsAFontChange();
     void rejectedLengthRequests_data();
     void rejectedLengthRequests();
     void shrinkThenExpand();
@@ -226,6 +227,24 @@ void TestFileStateButtonSizing::widthChangeIsAnnouncedOnce() {
     QCOMPARE(hidden.count(), 2);
     QCOMPARE(hidden.last().at(0).toBool(), true);
     QCOMPARE(notifications(), 2);
+}
+
+// The host enlarges its font while a state shows: the width follows the text
+// at once (not at the next state), the height holds.
+void TestFileStateButtonSizing::widthFollowsAFontChange() {
+    showState(2, 6);
+    QCOMPARE(button->text(), QStringLiteral("Updated"));
+    const int before = button->maximumWidth();
+
+    QFont large = parent->font();
+    large.setPointSize(15);
+    parent->setFont(large);
+
+    QCOMPARE(button->font().pointSize(), 15);
+    const int advance = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    QCOMPARE(button->maximumWidth(), qMin(int(24 + 4.0 + advance), 120));
+    QVERIFY(button->maximumWidth() > before);
+    QCOMPARE(button->maximumHeight(), 24);
 }
 
 void TestFileStateButtonSizing::sameWidthOtherTextHiddenOnlyRestyles() {

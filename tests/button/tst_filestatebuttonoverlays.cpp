@@ -5,8 +5,11 @@
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
+#include "host/kdrawhelper.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "platform/shell/khoststyle.h"
+
+#include <QPainter>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -60,6 +63,7 @@ private slots:
     void overlayShowsButtonBeneath_data();
     void overlayShowsButtonBeneath();
     void backdropRenderAsksNothingOfTheHost();
+    void rotatingOverlayFollowsTheScale();
     void paintsOnWhilePanelShown_data();
     void paintsOnWhilePanelShown();
     void paintUsesFallbackUntilSkinIconSet();
@@ -415,6 +419,62 @@ void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
     QCOMPARE(onButton.paints, 2); // the real paint and the backdrop's render
     QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
                                                "PanelControl::isPanelShown 3 c:\\a.docx"}));
+}
+
+// Size and centre of the rotating symbol belong to each widget at its scale:
+// a button made at another scale turns its symbol about its own centre, and
+// a screen change measures a running one again.
+void TestFileStateButtonOverlays::rotatingOverlayFollowsTheScale() {
+    applySwitches(Switches{false, false, true});
+    parent->resize(300, 80);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    showState(13);
+    KCADynamicOptimizedWidget* first = ButtonTestProbe::rotateWidget(button);
+    QVERIFY(first);
+    QCOMPARE(first->size(), QSize(16, 16));
+    first->grab(); // its first paint
+
+    hostplatform::setValue(QStringLiteral("dpiScale"), 1.5);
+    auto* other = new KCAFileStateButton(parent, 1);
+    other->move(130, 0);
+    other->show();
+    other->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\b.docx"),
+                                                  QJsonObject());
+    KCADynamicOptimizedWidget* second = ButtonTestProbe::rotateWidget(other);
+    QVERIFY(second);
+    second->setRotating(false);
+    QCOMPARE(second->size(), QSize(24, 24));
+    for (int i = 0; i < 5; ++i) // half a turn
+        ButtonTestProbe::tick(second);
+    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(other));
+    const QImage turned = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ButtonTestProbe::clearPicture(second);
+    QImage expected = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    {
+        QImage art(24, 24, QImage::Format_ARGB32_Premultiplied);
+        art.fill(Qt::transparent);
+        QPainter painter(&art);
+        KDrawHelper::loadIcon(QStringLiteral("cloud_sync_kca_arrow_rotate"), second, -1)
+            .paint(&painter, art.rect());
+        painter.end();
+        QPainter over(&expected);
+        over.drawImage(0, 0, art.mirrored(true, true)); // turned about (12, 12)
+    }
+    int largest = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const QRgb p = turned.pixel(x, y);
+            const QRgb q = expected.pixel(x, y);
+            largest = qMax(largest, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)),
+                                                                       qAbs(qBlue(p) - qBlue(q)))));
+        }
+    QVERIFY2(largest <= 8, qPrintable(QString::number(largest)));
+
+    QEvent change(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(first, &change);
+    QCOMPARE(first->size(), QSize(24, 24));
+    hostplatform::setValue(QStringLiteral("dpiScale"), 1.0);
 }
 
 void TestFileStateButtonOverlays::paintsOnWhilePanelShown_data() {

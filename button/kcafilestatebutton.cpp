@@ -236,7 +236,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
                  QString::number(old.majorState), QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
-    setStateDetail(KCAStateDescription::describe(info, state, item));
+    setStateDetail(describeState(info, state, item));
     if (same && !textChanged && continuesRunningTransfer(info.type)) {
         // The host re-sends a running transfer: restarting the overlay would
         // hold its step back, and nothing on the button has changed.
@@ -398,7 +398,7 @@ void KCAFileStateButton::refreshUpdateTimeText() {
     // A synchronised state is described by its text and its time alone.
     KCAStateRelatedItemInfo timeOnly;
     timeOnly.newCloudVersionTime = shownUpdateTime;
-    setStateDetail(KCAStateDescription::describe(info, KCAStateInfo(), timeOnly));
+    setStateDetail(describeState(info, KCAStateInfo(), timeOnly));
     applyDisplayInfo(info);
     const bool changed = applyLength(false);
     if (!self)
@@ -465,6 +465,20 @@ QString KCAFileStateButton::iconPathForType(int type) {
 void KCAFileStateButton::setStateDetail(const QString& detail) {
     stateDetail = detail;
     updateAccessibleDescription();
+}
+
+QString KCAFileStateButton::describeState(const DisplayInfo& info, const KCAStateInfo& state,
+                                          const KCAStateRelatedItemInfo& item) {
+    const QLocale locale;
+    const QString wording = KCAStateDescription::updateTimeWording();
+    DescribedTime& d = describedTime;
+    if (d.value != item.newCloudVersionTime || d.locale != locale || d.wording != wording) {
+        d.line = KCAStateDescription::updateTimeLine(item.newCloudVersionTime, locale, wording);
+        d.value = item.newCloudVersionTime;
+        d.locale = locale;
+        d.wording = wording;
+    }
+    return KCAStateDescription::describe(info, state, item, d.line);
 }
 
 // A tool tip of the widget's own is what a sighted user reads on hovering, so
@@ -569,9 +583,24 @@ int KCAFileStateButton::preferredTextWidth() const {
     const QString shown = text();
     if (shown.isEmpty())
         return shellScaled(this, 120);
-    const int advance = QFontMetrics(font()).horizontalAdvance(shown);
-    return qMin(int(shellScaled(this, 24) + shellScaledF(this, 4) + advance),
+    return qMin(int(shellScaled(this, 24) + shellScaledF(this, 4) + textAdvance(shown)),
                 shellScaled(this, 120));
+}
+
+int KCAFileStateButton::textAdvance(const QString& shown) const {
+    // Update times make new texts all day long; a handful of them is enough.
+    constexpr int KeptTexts = 32;
+    // Equal fonts may differ in dpi: the one measured in is the widget's own.
+    if (textAdvances.isEmpty() || font() != measuredFont || textAdvances.size() >= KeptTexts) {
+        textAdvances.clear();
+        measuredFont = font();
+    }
+    auto found = textAdvances.constFind(shown);
+    if (found != textAdvances.constEnd())
+        return found.value();
+    const int advance = QFontMetrics(measuredFont).horizontalAdvance(shown);
+    textAdvances.insert(shown, advance);
+    return advance;
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -932,11 +961,16 @@ bool KCAFileStateButton::event(QEvent* e) {
         return KCAButtonBase::event(e);
     case QEvent::FontChange:
     case QEvent::ScreenChangeInternal: {
-        // The text is drawn at another size: the lengths follow it.
+        // The text is drawn at another size: the lengths follow it. A font's
+        // advances follow the screen's dpi, which its equality omits.
+        textAdvances.clear();
         const bool handled = KCAButtonBase::event(e);
         followTextScale();
         return handled;
     }
+    case QEvent::StyleChange:
+        textAdvances.clear();
+        return KCAButtonBase::event(e);
     default:
         return KCAButtonBase::event(e);
     }

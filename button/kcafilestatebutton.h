@@ -5,6 +5,9 @@
 #include "button/kcastateobserverlink.h"
 #include "state/kcacloudstate.h"
 
+#include <QFont>
+#include <QHash>
+#include <QLocale>
 #include <QPixmap>
 #include <QPointer>
 
@@ -80,6 +83,9 @@ private:
 
     void onClickedWithoutMouse();
     void setStateDetail(const QString& detail);
+    QString describeState(const DisplayInfo& info, const KCAStateInfo& state,
+                          const KCAStateRelatedItemInfo& item);
+    int textAdvance(const QString& shown) const;
     void updateAccessibleDescription();
     void takeTabPlace();
     void watchUpdateTime(const QString& newCloudVersionTime);
@@ -128,6 +134,21 @@ private:
     QString stateDetail;
     // newCloudVersionTime of the synchronised state shown, for its refresh.
     QString shownUpdateTime;
+    // Shaping a text costs more than all else a push does: the advance of each
+    // text shown, in the font it was measured in, until the font, the style or
+    // the screen changes.
+    mutable QFont measuredFont;
+    mutable QHash<QString, int> textAdvances;
+    // The description's update-time line of the last time described, in the
+    // locale and the wording it was formatted in: formatting a local time is
+    // the dearest part of a description, and most pushes keep the time.
+    struct DescribedTime {
+        QString value;
+        QLocale locale;
+        QString wording;
+        QString line;
+    };
+    DescribedTime describedTime;
 };
 
 } // namespace zizuredarazar

@@ -8,8 +8,13 @@ namespace zizuredarazar {
 
 QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateInfo& state,
                                       const KCAStateRelatedItemInfo& item) {
+    return describe(shown, state, item,
+                    updateTimeLine(item.newCloudVersionTime, QLocale(), updateTimeWording()));
+}
+
+QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateInfo& state,
+                                      const KCAStateRelatedItemInfo& item, const QString& updated) {
     QStringList lines{shown.text};
-    const QString updated = updateTimeLine(item.newCloudVersionTime);
     if (!updated.isEmpty())
         lines << updated;
     if (shown.type == DisplayType::Locked || shown.type == DisplayType::Collaborating) {
@@ -30,13 +35,18 @@ QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateIn
 }
 
 // The same times the button shows as "Updated" carry no date here.
-QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime) {
+QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime,
+                                            const QLocale& locale, const QString& wording) {
     bool ok = false;
     const uint seconds = newCloudVersionTime.toUInt(&ok);
     if (!ok || seconds == 0 || seconds == 4294967295u)
         return QString();
     const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
-    return tr("Last cloud update: %1").arg(QLocale().toString(when, QLocale::ShortFormat));
+    return wording.arg(locale.toString(when, QLocale::ShortFormat));
+}
+
+QString KCAStateDescription::updateTimeWording() {
+    return tr("Last cloud update: %1");
 }
 
 } // namespace zizuredarazar

@@ -5,6 +5,7 @@
 #include "state/kcastaterelatediteminfo.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace zizuredarazar {
 
@@ -17,9 +18,15 @@ class KCAStateDescription {
 public:
     static QString describe(const DisplayInfo& shown, const KCAStateInfo& state,
                             const KCAStateRelatedItemInfo& item);
+    // The same with the update-time line already made (see updateTimeLine).
+    static QString describe(const DisplayInfo& shown, const KCAStateInfo& state,
+                            const KCAStateRelatedItemInfo& item, const QString& updated);
 
-private:
-    static QString updateTimeLine(const QString& newCloudVersionTime);
+    // The line telling of the last cloud update, empty where there is none;
+    // wording is updateTimeWording(), locale the one it is formatted in.
+    static QString updateTimeLine(const QString& newCloudVersionTime, const QLocale& locale,
+                                  const QString& wording);
+    static QString updateTimeWording();
 };
 
 } // namespace zizuredarazar

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 using namespace zizuredarazar;
@@ -71,6 +72,17 @@ qint64 fakeClock() {
     return fakeNow;
 }
 
+// Words the update-time line of the description its own way.
+class UpdateLineTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* sourceText, const char*, int) const override {
+        return qstrcmp(sourceText, "Last cloud update: %1") == 0
+                   ? QStringLiteral("Cloud copy of %1")
+                   : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 QAccessibleInterface* findRole(QAccessibleInterface* iface, QAccessible::Role role) {
     for (int i = 0; iface && i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
@@ -117,6 +129,7 @@ private slots:
     void descriptionCarriesStateDetail_data();
     void descriptionCarriesStateDetail();
     void descriptionFollowsStateOnce();
+    void descriptionTimeFollowsValueLocaleAndWording();
     void ownToolTipIsDescription();
     void noStateLeavesButtonWithoutName();
 
@@ -487,6 +500,52 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail() {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->text(QAccessible::Name), description.section(QLatin1Char('\n'), 0, 0));
+}
+
+// The update-time line is formatted once per time, not once per push: a new
+// time, a new default locale and a new translation are each seen at the next
+// push that keeps the time.
+void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
+    build();
+    showAndActivate();
+    const QDateTime first = QDateTime::currentDateTime().addDays(-3);
+    const QDateTime second = first.addSecs(-7200);
+    const QJsonObject synced{
+        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}}};
+    const QJsonObject newer{
+        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}}}};
+    auto timeOf = [](const QDateTime& when) {
+        return QJsonObject{{"newCloudVersionTime", QString::number(when.toSecsSinceEpoch())}};
+    };
+    auto timeLine = [this]() {
+        return QAccessible::queryAccessibleInterface(button)
+            ->text(QAccessible::Description)
+            .section(QLatin1Char('\n'), 1);
+    };
+    auto shortForm = [](const QLocale& locale, const QDateTime& when) {
+        return locale.toString(when, QLocale::ShortFormat);
+    };
+
+    pushState(timeOf(first), synced);
+    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(shortForm(QLocale(), first)));
+    pushState(timeOf(second), newer);
+    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(shortForm(QLocale(), second)));
+
+    const QLocale before;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QVERIFY(shortForm(german, second) != shortForm(before, second));
+    QLocale::setDefault(german);
+    pushState(timeOf(second), synced);
+    const QString germanLine = timeLine();
+    QLocale::setDefault(before);
+    QCOMPARE(germanLine, QStringLiteral("Last cloud update: %1").arg(shortForm(german, second)));
+
+    UpdateLineTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    pushState(timeOf(second), newer);
+    const QString translatedLine = timeLine();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(translatedLine, QStringLiteral("Cloud copy of %1").arg(shortForm(before, second)));
 }
 
 // Each change of the detail is announced once, with the name change of the

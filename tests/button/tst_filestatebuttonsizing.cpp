@@ -27,6 +27,7 @@ private slots:
     void iconOnlyModeIsFixed();
     void preferredTextWidth_data();
     void preferredTextWidth();
+    void preferredTextWidthFollowsFont();
     void transferWidth_data();
     void transferWidth();
     void textHidden_data();
@@ -135,6 +136,40 @@ void TestFileStateButtonSizing::preferredTextWidth() {
     // An empty text wants the whole width, not the icon's.
     const int expected = text.isEmpty() ? cap : qMin(int(iconPart + gap + advance), cap);
     QCOMPARE(button->preferredTextWidth(), expected);
+}
+
+// Each text is measured once per font: a text measured before the font of the
+// button, or of the window it inherits from, changed is measured again.
+void TestFileStateButtonSizing::preferredTextWidthFollowsFont() {
+    const QString texts[] = {QStringLiteral("Is Modified"), QStringLiteral("Is Locked")};
+    auto expected = [this](const QString& text) {
+        const int advance = QFontMetrics(button->font()).horizontalAdvance(text);
+        return qMin(int(24 + 4.0 + advance), 120);
+    };
+    for (const QString& text : texts) {
+        button->setText(text);
+        QCOMPARE(button->preferredTextWidth(), expected(text));
+    }
+    const int before = button->preferredTextWidth();
+
+    QFont larger = button->font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() + 3);
+    parent->setFont(larger);
+    QCOMPARE(button->font().pixelSize(), larger.pixelSize());
+    QVERIFY(button->preferredTextWidth() > before);
+    for (const QString& text : texts) {
+        button->setText(text);
+        QCOMPARE(button->preferredTextWidth(), expected(text));
+    }
+
+    QFont smaller = button->font();
+    smaller.setPixelSize(QFontInfo(larger).pixelSize() - 6);
+    button->setFont(smaller);
+    for (const QString& text : texts) {
+        button->setText(text);
+        QCOMPARE(button->preferredTextWidth(), expected(text));
+    }
+    QVERIFY(button->preferredTextWidth() < before);
 }
 
 void TestFileStateButtonSizing::transferWidth_data() {

@@ -1,6 +1,7 @@
 #include "dpiscale_p.h"
 
 #include "hostplatform.h"
+#include "hostplatform_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,15 +35,27 @@ double primaryDevicePixelRatio() {
     return screen && screen->devicePixelRatio() > 0.0 ? screen->devicePixelRatio() : 1.0;
 }
 
+// The profile's factor, or 0 where it has none. Every length the host scales
+// asks for it, so each thread reads the profile again only once it changed.
+double configuredScaleFactor() {
+    thread_local quint64 readAt = 0;
+    thread_local double factor = 0.0;
+    const quint64 generation = profileGeneration();
+    if (readAt != generation) {
+        // A factor of zero or below would collapse every length; such a
+        // profile value is treated as absent.
+        const QJsonValue configured = value(QStringLiteral("dpiScale"));
+        factor = configured.isDouble() && configured.toDouble() > 0.0 ? configured.toDouble() : 0.0;
+        readAt = generation;
+    }
+    return factor;
+}
+
 } // namespace
 
 double dpiScaleFactor() {
-    // A factor of zero or below would collapse every length; such a profile
-    // value is treated as absent.
-    const QJsonValue configured = value(QStringLiteral("dpiScale"));
-    if (configured.isDouble() && configured.toDouble() > 0.0)
-        return configured.toDouble();
-    return screenScaleFactor();
+    const double configured = configuredScaleFactor();
+    return configured > 0.0 ? configured : screenScaleFactor();
 }
 
 double widgetScaleFactor() {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QWriteLocker>
 
+#include <atomic>
 #include <cstdio>
 
 namespace hostplatform {
@@ -108,6 +109,8 @@ void erase(QJsonObject& object, const QStringList& keys, int index) {
 struct State {
     QReadWriteLock profileLock;
     QJsonObject profile = profileFromEnvironment();
+    // Counts the changes of the profile, for readers that keep what they read.
+    std::atomic<quint64> profileGeneration{1};
 
     QMutex fileLock;
 
@@ -154,8 +157,13 @@ void setProfile(const QJsonObject& profile) {
     {
         QWriteLocker locker(&s.profileLock);
         s.profile = profile;
+        s.profileGeneration.fetch_add(1);
     }
     notifyProfileChanged();
+}
+
+quint64 profileGeneration() {
+    return state().profileGeneration.load();
 }
 
 QJsonValue value(const QString& dottedPath, const QJsonValue& def) {
@@ -174,6 +182,7 @@ void setValue(const QString& dottedPath, const QJsonValue& value) {
     {
         QWriteLocker locker(&s.profileLock);
         assign(s.profile, dottedPath.split(QLatin1Char('.')), 0, value);
+        s.profileGeneration.fetch_add(1);
     }
     notifyProfileChanged();
 }
@@ -185,6 +194,7 @@ void removeValue(const QString& dottedPath) {
     {
         QWriteLocker locker(&s.profileLock);
         erase(s.profile, dottedPath.split(QLatin1Char('.')), 0);
+        s.profileGeneration.fetch_add(1);
     }
     notifyProfileChanged();
 }

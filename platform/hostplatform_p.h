@@ -16,6 +16,10 @@ int profileInt(const QString& dottedPath, int defaultValue);
 double profileDouble(const QString& dottedPath, double defaultValue);
 QString profileString(const QString& dottedPath, const QString& defaultValue);
 
+// Changes whenever the profile does: what was read from it at one generation
+// holds until the generation changes.
+quint64 profileGeneration();
+
 // A file inside the data folder, its parent folders created.
 QString dataFilePath(const QString& relativePath);
 // Appends one line (a newline is added) under the library's file lock, so

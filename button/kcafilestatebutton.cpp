@@ -229,11 +229,13 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     if (info.type == DisplayType::None)
         return;
 
-    logLine(
-        QStringLiteral("zizuredarazar::KCAFileStateButton::handleStateChanged"),
-        QStringLiteral("filePath=%1, displayInfo=%2|%3 assistState=%4 majorState=%5 minorState=%6")
-            .arg(filePath, QString::number(info.type), info.text, QString::number(old.assistState),
-                 QString::number(old.majorState), QString::number(old.minorState)));
+    if (logEnabled())
+        logLine(QStringLiteral("zizuredarazar::KCAFileStateButton::handleStateChanged"),
+                QStringLiteral(
+                    "filePath=%1, displayInfo=%2|%3 assistState=%4 majorState=%5 minorState=%6")
+                    .arg(filePath, QString::number(info.type), info.text,
+                         QString::number(old.assistState), QString::number(old.majorState),
+                         QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
     setStateDetail(describeState(info, state, item));
@@ -326,7 +328,7 @@ DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
     case 6:
         if (state.modifyInfo.isDirty)
             return show(DisplayType::NeedsUpdate, tr("Is Modified"), false);
-        return show(DisplayType::Synced, updateTimeText(item.newCloudVersionTime), true);
+        return show(DisplayType::Synced, shownUpdateTimeText(item.newCloudVersionTime), true);
     case 7:
         return show(DisplayType::NeedsUpdate, tr("Has New Version"), false);
     case 10:
@@ -364,9 +366,13 @@ QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
     QDateTime when;
     if (!parseUpdateTime(newCloudVersionTime, &when))
         return tr("Updated");
+    return updateTimeText(when, KCAUpdateTimeRefresher::now());
+}
+
+QString KCAFileStateButton::updateTimeText(const QDateTime& when, const QDateTime& now) {
     // Calendar days: 23:50 yesterday is not today at 00:10, and a later day
     // (a clock ahead of ours) is never read as a time of today.
-    const qint64 d = when.date().daysTo(KCAUpdateTimeRefresher::now().date());
+    const qint64 d = when.date().daysTo(now.date());
     if (d == 0)
         return tr("%1 Update").arg(when.toString(QStringLiteral("hh:mm")));
     if (d < 30)
@@ -379,9 +385,37 @@ QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
     return tr("%1 Update").arg(tr("%1 years ago ", nullptr, years).arg(years));
 }
 
-void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
+// Local times are the dearest part of a push that shows a time: the wording
+// is made again only for another time, another translation, or once the clock
+// has left the span in which the wording holds.
+QString KCAFileStateButton::shownUpdateTimeText(const QString& newCloudVersionTime) {
+    UpdateTimeWording& w = updateTimeWording;
+    const QString format = tr("%1 Update");
+    const qint64 at = KCAUpdateTimeRefresher::nowMSecs();
+    if (w.valid && w.value == newCloudVersionTime && w.format == format && at >= w.from &&
+        at < w.until)
+        return w.text;
     QDateTime when;
     if (!parseUpdateTime(newCloudVersionTime, &when)) {
+        w.valid = false;
+        return tr("Updated");
+    }
+    const QDateTime now = KCAUpdateTimeRefresher::now();
+    w.value = newCloudVersionTime;
+    w.when = when;
+    w.format = format;
+    w.from = now.toMSecsSinceEpoch();
+    w.until = KCAUpdateTimeRefresher::nextWordingChange(when, now).toMSecsSinceEpoch();
+    w.text = updateTimeText(when, now);
+    w.valid = true;
+    return w.text;
+}
+
+void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
+    QDateTime when;
+    if (updateTimeWording.valid && updateTimeWording.value == newCloudVersionTime) {
+        when = updateTimeWording.when;
+    } else if (!parseUpdateTime(newCloudVersionTime, &when)) {
         KCAUpdateTimeRefresher::instance()->forget(this);
         return;
     }
@@ -390,7 +424,7 @@ void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
 }
 
 void KCAFileStateButton::refreshUpdateTimeText() {
-    const QString wording = updateTimeText(shownUpdateTime);
+    const QString wording = shownUpdateTimeText(shownUpdateTime);
     if (wording == text())
         return;
     QPointer<KCAFileStateButton> self(this);
@@ -496,17 +530,17 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
         return;
     KApplication* app = KApplication::hostInstance();
     KAppSkin* appSkin = app ? app->skin() : nullptr;
+    const QString name = KCAIconCache::skinIconName(path);
     QIcon skinIcon;
     {
         KDrawHelper::UpdateDrawHlpSkinScope scope(appSkin ? appSkin->liteSkin() : nullptr);
-        skinIcon = KDrawHelper::loadIcon(KCAIconCache::skinIconName(path), this, -1);
+        skinIcon = KDrawHelper::loadIcon(name, this, -1);
     }
     if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty()) {
         fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
         return;
     }
     // A repeated state keeps its icon without a re-layout of the toolbar.
-    const QString name = KCAIconCache::skinIconName(path);
     if (name == skinIconName && !icon().isNull())
         return;
     skinIconName = name;

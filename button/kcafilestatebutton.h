@@ -5,6 +5,7 @@
 #include "button/kcastateobserverlink.h"
 #include "state/kcacloudstate.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 #include <QLocale>
@@ -37,6 +38,7 @@ public:
     DisplayInfo makeDisplayInfo(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item);
     void applyDisplayInfo(const DisplayInfo& info);
     static QString updateTimeText(const QString& newCloudVersionTime);
+    static QString updateTimeText(const QDateTime& when, const QDateTime& now);
     static QString iconPathForType(int type);
     static QPixmap renderSvgPixmap(const QString& path, const QSize& size);
 
@@ -88,6 +90,7 @@ private:
     int textAdvance(const QString& shown) const;
     void updateAccessibleDescription();
     void takeTabPlace();
+    QString shownUpdateTimeText(const QString& newCloudVersionTime);
     void watchUpdateTime(const QString& newCloudVersionTime);
     void refreshUpdateTimeText();
     void tellButtonService(bool created);
@@ -149,6 +152,19 @@ private:
         QString line;
     };
     DescribedTime describedTime;
+    // The wording of the update time shown, from the moment it was made until
+    // the first at which it reads otherwise (milliseconds since the epoch, on
+    // the refresher's clock), in the translation of its format.
+    struct UpdateTimeWording {
+        bool valid = false;
+        QString value;
+        QDateTime when;
+        QString format;
+        qint64 from = 0;
+        qint64 until = 0;
+        QString text;
+    };
+    UpdateTimeWording updateTimeWording;
 };
 
 } // namespace zizuredarazar

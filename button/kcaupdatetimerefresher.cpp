@@ -72,6 +72,11 @@ QDateTime KCAUpdateTimeRefresher::now() {
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
+qint64 KCAUpdateTimeRefresher::nowMSecs() {
+    const Clock clock = clockForTesting();
+    return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void KCAUpdateTimeRefresher::setClockForTesting(Clock clock) {
     clockForTesting() = clock;
 }

@@ -31,6 +31,8 @@ public:
 
     // The local time all wordings are decided by.
     static QDateTime now();
+    // The same instant as milliseconds since the epoch, without the local time.
+    static qint64 nowMSecs();
 
     // Test seams: read the time from this function instead of the system's
     // clock (null restores it); the timer that serves all owners.

@@ -6,6 +6,10 @@
 
 namespace zizuredarazar {
 
+bool logEnabled() {
+    return logEnabledForProcess();
+}
+
 void logLine(const QString& where, const QString& message) {
     if (!logEnabledForProcess())
         return;

@@ -8,4 +8,7 @@ namespace zizuredarazar {
 // the first call of the process.
 void logLine(const QString& where, const QString& message);
 
+// Whether logLine writes anything: a caller may skip making its message.
+bool logEnabled();
+
 } // namespace zizuredarazar

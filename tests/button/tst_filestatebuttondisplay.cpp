@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 using namespace zizuredarazar;
@@ -66,6 +67,7 @@ private slots:
     void updateTimeText();
     void updateTimeWordingChangesAtItsBoundary_data();
     void updateTimeWordingChangesAtItsBoundary();
+    void pushedAgainTimeIsWordedForItsMoment();
     void updateTimeUsesNumerusForms_data();
     void updateTimeUsesNumerusForms();
     void updateTimeTextFollowsTheClock();
@@ -464,6 +466,41 @@ void TestFileStateButtonDisplay::updateTimeWordingChangesAtItsBoundary() {
     QVERIFY(due > now);
     QCOMPARE(textAt(due.addMSecs(-1)), textAt(now));
     QVERIFY2(textAt(due) != textAt(now), qPrintable(textAt(now) + " at " + due.toString()));
+}
+
+// A time pushed again is worded for the moment of the push, whether or not the
+// refresher woke in between (a suspended machine, a clock set by hand), and in
+// the translation of that moment.
+void TestFileStateButtonDisplay::pushedAgainTimeIsWordedForItsMoment() {
+    class UpdateTranslator : public QTranslator {
+    public:
+        QString translate(const char*, const char* sourceText, const char*, int) const override {
+            return qstrcmp(sourceText, "%1 Update") == 0 ? QStringLiteral("Synced %1") : QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
+    KCAStateRelatedItemInfo item;
+    item.newCloudVersionTime = secondsOf(Noon.addSecs(-3600));
+    auto pushSyncedAt = [&](const QDateTime& at) {
+        pinnedNow = at;
+        show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0), item);
+        show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+        return button->text();
+    };
+
+    QCOMPARE(pushSyncedAt(Noon), QStringLiteral("11:00 Update"));
+    QCOMPARE(pushSyncedAt(Noon.addSecs(11 * 3600 + 59 * 60)), QStringLiteral("11:00 Update"));
+    QCOMPARE(pushSyncedAt(Noon.addDays(1)), QStringLiteral("07-14 Update"));
+    QCOMPARE(pushSyncedAt(Noon.addDays(45)), QStringLiteral("1 months ago  Update"));
+    QCOMPARE(pushSyncedAt(Noon), QStringLiteral("11:00 Update"));
+
+    UpdateTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString translated = pushSyncedAt(Noon);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(translated, QStringLiteral("Synced 11:00"));
+    QCOMPARE(pushSyncedAt(Noon), QStringLiteral("11:00 Update"));
 }
 
 void TestFileStateButtonDisplay::updateTimeUsesNumerusForms_data() {

@@ -4,6 +4,7 @@
 // (tests/common/scribblingallocator.cpp), so a destroyed object read again
 // crashes the test; the *_asan build finds the same under AddressSanitizer.
 
+#include "common/scribblingallocator.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
 
@@ -282,7 +283,8 @@ void TestLifetime::closedWithPushesQueued() {
 }
 
 // As above, and a new button is built at once in the same window; the
-// allocator hands it the closed button's address, as it does in a host. The
+// allocator hands it the closed button's address, as it does in a host (the
+// plain build forces it, and the row fails if it did not happen). The
 // queued pushes that named the closed button must not describe the new one.
 void TestLifetime::newButtonAtTheClosedOnesAddress() {
     const QString oldPath = "/reused/closed.docx";
@@ -298,23 +300,27 @@ void TestLifetime::newButtonAtTheClosedOnesAddress() {
                                            {{"cloudState", cloud(10)}}, {});
         }
     });
-    delete closed;
     std::vector<QPointer<QWidget>> tries;
     QWidget* reused = nullptr;
-    for (int i = 0; i < 64 && !reused; ++i) {
-        QWidget* candidate = initZizuredarAzarButton(toolbar, 1, 0);
-        if (candidate == closed)
-            reused = candidate;
-        else
-            tries.emplace_back(candidate);
+    {
+        // Whatever the button's size, and whatever of its size was freed with
+        // it or is made while a button is built, one of a few new buttons kept
+        // alive side by side gets its address.
+        scribblingallocator::ReuseScope reuse;
+        delete closed;
+        for (int i = 0; i < 16 && !reused; ++i) {
+            QWidget* candidate = initZizuredarAzarButton(toolbar, 1, 0);
+            if (candidate == closed)
+                reused = candidate;
+            else
+                tries.emplace_back(candidate);
+        }
     }
     for (const QPointer<QWidget>& other : tries)
         delete other.data();
-#if defined(__SANITIZE_ADDRESS__)
-    if (!reused)
+    if (!scribblingallocator::forcesReuse() && !reused)
         QSKIP("AddressSanitizer's quarantine keeps the address from reuse; the plain build runs it");
-#endif
-    QVERIFY2(reused, "no new button took the closed button's address");
+    QCOMPARE(static_cast<void*>(reused), static_cast<void*>(closed));
     auto* button = qobject_cast<QToolButton*>(reused);
     const QString before = button->text();
 

@@ -281,10 +281,16 @@ void clearDcJournal() {
     s.dcJournal.clear();
 }
 
+// A copy that shares no data with the journal: a test reading it on one
+// thread and a call recorded on another never touch the same list or text.
 QStringList callJournal() {
     State& s = state();
     QMutexLocker locker(&s.journalLock);
-    return s.callJournal;
+    QStringList copy;
+    copy.reserve(s.callJournal.size());
+    for (const QString& line : qAsConst(s.callJournal))
+        copy.append(QString(line.constData(), line.size()));
+    return copy;
 }
 
 void clearCallJournal() {

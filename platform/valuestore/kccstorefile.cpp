@@ -1,10 +1,12 @@
 #include "kccstorefile_p.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -113,6 +115,22 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes, qint64 failAfterBytes, Q
     return true;
 }
 
+// The file a writer renames over the store is named "<name>.XXXXXX" only
+// from its link until its rename; a writer killed in between leaves it. The
+// lock is ours, so no other writer's file can be among these.
+void removeKilledWritersFiles(const QString& path) {
+    const QFileInfo store(path);
+    const QRegularExpression leftover(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(store.fileName())));
+    QDir folder = store.absoluteDir();
+    const QStringList names = folder.entryList({store.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (leftover.match(name).hasMatch())
+            folder.remove(name);
+    }
+}
+
 } // namespace
 
 Content read(const QString& path) {
@@ -151,6 +169,7 @@ bool replace(const QString& path, const QJsonObject& values, qint64 failAfterByt
              QString* error) {
     const QJsonObject document{{formatKey, currentFormat}, {valuesKey, values}};
     const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    removeKilledWritersFiles(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();

@@ -38,7 +38,8 @@ QString keepAside(const QString& path, QString* error);
 // Replaces the file as a whole by the current format holding these values:
 // every byte is written, flushed and synced before the rename, and on any
 // failure the old file stays. failAfterBytes >= 0 stops the write there as a
-// full disk would.
+// full disk would. Files a killed writer left next to the store are removed
+// first.
 bool replace(const QString& path, const QJsonObject& values, qint64 failAfterBytes, QString* error);
 
 } // namespace kccstorefile

@@ -612,17 +612,22 @@ void TestValueStore::unfinishedLockFileIsTakenOver() {
     QVERIFY(!QFile::exists(lockPath));
 }
 
-// A writer killed at any moment leaves the old or the new file, never a
-// temporary file, and the next writer takes its lock over.
+// A writer killed at any moment leaves the old or the new file, and the next
+// writer takes its lock over. Killed between the link of its new file and the
+// rename, it leaves that file too ("store.json.XXXXXX"; planted once here, as
+// that moment is short): the next writer removes it, so none stays.
 void TestValueStore::killedWriterLeavesWholeFile() {
     QVERIFY(write(QStringLiteral("bulk"), QString(100000, QLatin1Char('x'))));
     const QString folder = m_dir->filePath(QStringLiteral("kcc"));
+    QVERIFY(putFile(storePath() + QStringLiteral(".Zq8xW1"), QByteArray("{}")));
     for (const int keysBeforeKill : {1, 10, 30}) {
         const QString prefix = QStringLiteral("r%1_").arg(keysBeforeKill);
         const std::unique_ptr<QProcess> writer =
             startTool({QStringLiteral("writemany"), prefix, QStringLiteral("1000")});
         QVERIFY(writer->waitForStarted());
-        QTRY_VERIFY(reloadedValue(prefix + QString::number(keysBeforeKill - 1)) != absent);
+        // Each write syncs a 100 kB file; a loaded disk takes its time.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            reloadedValue(prefix + QString::number(keysBeforeKill - 1)) != absent, 30000);
         writer->kill();
         QVERIFY(writer->waitForFinished(30000));
 
@@ -631,10 +636,10 @@ void TestValueStore::killedWriterLeavesWholeFile() {
         QVERIFY(parsed);
         QCOMPARE(stored.value(QStringLiteral("format")), QJsonValue(1));
         QVERIFY(stored.value(QStringLiteral("values")).toObject().contains(QStringLiteral("bulk")));
+        QVERIFY(write(prefix + QStringLiteral("after"), true));
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         left.removeAll(QStringLiteral("store.json.lock"));
         QCOMPARE(left, QStringList{QStringLiteral("store.json")});
-        QVERIFY(write(prefix + QStringLiteral("after"), true));
     }
     QCOMPARE(reloadedValue(QStringLiteral("bulk")).toString().size(), 100000);
 }

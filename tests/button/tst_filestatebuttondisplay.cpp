@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -31,12 +32,15 @@ struct Step {
 
 // The clock the update-time texts read: pinned, or the system's shifted.
 QDateTime pinnedNow;
-qint64 shiftMs = 0;
 QDateTime pinnedClock() {
     return pinnedNow;
 }
+// Stands at shiftStart until shiftRunning is started, then runs with the
+// system's clock: however slow the set-up, it ends before the boundary.
+QDateTime shiftStart;
+QElapsedTimer shiftRunning;
 QDateTime shiftedClock() {
-    return QDateTime::currentDateTime().addMSecs(shiftMs);
+    return shiftRunning.isValid() ? shiftStart.addMSecs(shiftRunning.elapsed()) : shiftStart;
 }
 
 QString secondsOf(const QDateTime& t) {
@@ -538,10 +542,10 @@ void TestFileStateButtonDisplay::updateTimeUsesNumerusForms() {
 // midnight "10:42" becomes the date, on the 30th day the date becomes
 // "1 months ago", and each button then looks as one given its state anew.
 void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
-    const QDateTime real = QDateTime::currentDateTime();
-    const QDate day = real.date().addDays(10);
+    const QDate day = QDate::currentDate().addDays(10);
     // 400 ms before midnight on the clock the texts read.
-    shiftMs = real.msecsTo(QDateTime(day, QTime(23, 59, 59, 600)));
+    shiftStart = QDateTime(day, QTime(23, 59, 59, 600));
+    shiftRunning.invalidate();
     KCAUpdateTimeRefresher::setClockForTesting(shiftedClock);
 
     struct Shown {
@@ -579,6 +583,7 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
     for (const auto& b : qAsConst(buttons))
         QVERIFY(b->findChildren<QTimer*>().isEmpty());
 
+    shiftRunning.start();
     for (int i = 0; i < times.size(); ++i)
         QTRY_COMPARE(buttons.at(i)->text(), times.at(i).after);
 

@@ -6,6 +6,7 @@
 #include "common/accessibilityrecorder.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
+#include "deletingpanelcontrol.h"
 
 #include "button/kcastartupgrace.h"
 #include "frame/kcaoptcontrol.h"
@@ -31,30 +32,6 @@ namespace {
 const char ClickEvent[] = "nuo_cooperationarea_sync_clickonbtn2022";
 
 enum class Activation { Mouse, Space, Return, PressAction };
-
-// A button view that deletes the button when it is told of the click.
-class DeletingButtonView : public RecordingButtonView {
-public:
-    using RecordingButtonView::RecordingButtonView;
-    void notify(const QString& name, const QJsonObject& data) override {
-        RecordingButtonView::notify(name, data);
-        if (name == QLatin1String("btnClicked"))
-            delete button.data();
-    }
-    QPointer<QWidget> button;
-};
-
-class DeletingPanelControl : public RecordingPanelControl {
-public:
-    explicit DeletingPanelControl(CallJournal* j)
-        : RecordingPanelControl(j)
-        , deleting(j) {}
-    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
-        RecordingPanelControl::buttonView(button);
-        return &deleting;
-    }
-    DeletingButtonView deleting;
-};
 
 KToolButton* hostButton(QWidget* parent, const QString& text) {
     auto* b = new KToolButton(parent);
@@ -336,6 +313,7 @@ void TestFileStateButtonAccess::hostMayDeleteButtonOnActivation() {
     showAndActivate();
     push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
     panel.deleting.button = button.data();
+    panel.deleting.deleteOn = QStringLiteral("btnClicked");
     host->journal.clear();
 
     activate(how);

@@ -5,6 +5,7 @@
 #include "buttonfixture.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
+#include "deletingpanelcontrol.h"
 
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -26,36 +27,6 @@ const QString filePath = QStringLiteral("c:\\docs\\a.docx");
 QJsonObject cloudStateJson(int assist, int major, int minor) {
     return QJsonObject{{"assistState", assist}, {"majorState", major}, {"minorState", minor}};
 }
-
-// A button view that deletes its button when the host is told the named thing.
-class DeletingButtonView : public RecordingButtonView {
-public:
-    using RecordingButtonView::RecordingButtonView;
-    void showToolTip(const QPoint& pos) override {
-        RecordingButtonView::showToolTip(pos);
-        if (deleteOn == QLatin1String("tooltip"))
-            delete button.data();
-    }
-    void notify(const QString& name, const QJsonObject& data) override {
-        RecordingButtonView::notify(name, data);
-        if (name == deleteOn)
-            delete button.data();
-    }
-    QString deleteOn;
-    QPointer<QWidget> button;
-};
-
-class DeletingPanelControl : public RecordingPanelControl {
-public:
-    explicit DeletingPanelControl(CallJournal* j)
-        : RecordingPanelControl(j)
-        , deleting(j) {}
-    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
-        RecordingPanelControl::buttonView(button);
-        return &deleting;
-    }
-    DeletingButtonView deleting;
-};
 
 // Sees the events that go on to the tool button's own handling: Qt hands an
 // event of a user type that arrives there to customEvent.

@@ -20,10 +20,14 @@ namespace zizuredarazar {
 // (ratio 1) the host's lengths are used as they are.
 //
 // Shell lengths come from KVEXStyle, lite ones from KLiteStyle; both truncate
-// toward zero after the division, never twice.
+// toward zero after the division, never twice. A host scale outside 0.5 to 8
+// is held at the nearer end (NaN counts as 1), with one warning per process
+// in the category "zizuredarazar.scale".
 int shellScaled(const QWidget* widget, double logical);
 double shellScaledF(const QWidget* widget, double logical);
 QSize shellScaledSize(const QWidget* widget, const QSize& logical);
+// The shell's device pixels for a logical size, not divided by any ratio.
+QSize shellDeviceSize(const QSize& logical);
 int liteScaled(const QWidget* widget, double logical);
 QSize liteScaledSize(const QWidget* widget, const QSize& logical);
 QPoint liteScaledPoint(const QWidget* widget, const QPoint& logical);

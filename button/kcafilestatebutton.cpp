@@ -27,7 +27,6 @@
 #include "host/krbquicktoolbar.h"
 #include "host/krti18n.h"
 #include "host/kstyleoptiontoolbutton.h"
-#include "host/kvexstyle.h"
 #include "host/kxapplication.h"
 #include "host/nuolite.h"
 #include "host/windowshowstate.h"
@@ -233,7 +232,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
         logLine(QStringLiteral("zizuredarazar::KCAFileStateButton::handleStateChanged"),
                 QStringLiteral(
                     "filePath=%1, displayInfo=%2|%3 assistState=%4 majorState=%5 minorState=%6")
-                    .arg(filePath, QString::number(info.type), info.text,
+                    .arg(logValue(filePath), QString::number(info.type), info.text,
                          QString::number(old.assistState), QString::number(old.majorState),
                          QString::number(old.minorState)));
 
@@ -537,7 +536,7 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
         skinIcon = KDrawHelper::loadIcon(name, this, -1);
     }
     if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty()) {
-        fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
+        fallbackPixmap = renderSvgPixmap(path, shellDeviceSize(QSize(16, 16)));
         return;
     }
     // A repeated state keeps its icon without a re-layout of the toolbar.

@@ -8,6 +8,9 @@
 #include <kdcinfoc.h>
 #include <kvexcloudsettings.h>
 
+#include <QDir>
+#include <QFile>
+
 using namespace zizuredarazar;
 
 namespace {
@@ -45,6 +48,9 @@ private slots:
     void logAbsentAtFirstCallNeverLogs();
     void logLineFormat_data();
     void logLineFormat();
+    void loggedValuesCannotForgeLines_data();
+    void loggedValuesCannotForgeLines();
+    void longValuesAreCut();
     void clickTelemetry();
     void clickTelemetryWithoutDataCollection();
 };
@@ -143,6 +149,80 @@ void TestSettings::logLineFormat() {
     storeSetting("zizuredarAzarLog", false);
     logLine(where, message);
     QCOMPARE(loggedLines().size(), 2);
+}
+
+void TestSettings::loggedValuesCannotForgeLines_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("newline and a forged line")
+        << "/d/a.docx\n2025-01-01T00:00:00.000 [zizuredarazar::Injected]filePath=evil"
+        << "/d/a.docx\\x0a2025-01-01T00:00:00.000 [zizuredarazar::Injected]filePath=evil";
+    QTest::newRow("carriage return") << "/d/a\r.docx"
+                                     << "/d/a\\x0d.docx";
+    QTest::newRow("NUL") << QString("/d/a") + QChar(0) + ".docx"
+                         << "/d/a\\x00.docx";
+    QTest::newRow("ESC of a terminal colour") << "/d/\x1b[31ma.docx"
+                                              << "/d/\\x1b[31ma.docx";
+    QTest::newRow("tab, DEL and a C1 control")
+        << QString("/d/\ta") + QChar(0x7f) + QChar(0x85) << "/d/\\x09a\\x7f\\x85";
+    QTest::newRow("line and paragraph separators")
+        << QString("/d/a") + QChar(0x2028) + "b" + QChar(0x2029) << "/d/a\\u2028b\\u2029";
+    QTest::newRow("right-to-left override") << QString("/d/") + QChar(0x202e) + "xcod.exe"
+                                            << "/d/\\u202excod.exe";
+    QTest::newRow("other scripts and a surrogate pair stay")
+        << QString::fromUtf8("/d/Bericht \xc3\xa4 \xe6\x96\x87 \xf0\x9f\x93\x84.docx")
+        << QString::fromUtf8("/d/Bericht \xc3\xa4 \xe6\x96\x87 \xf0\x9f\x93\x84.docx");
+}
+
+// Whatever a value from outside holds, one call writes one line, and the line
+// has no control character.
+void TestSettings::loggedValuesCannotForgeLines() {
+    QFETCH(QString, value);
+    QFETCH(QString, logged);
+    storeSetting("zizuredarAzarLog", true);
+    const QString where = "zizuredarazar::KCAStateMgr::onUpdateCloudState";
+    logLine(where, "filePath=" + logValue(value));
+    // A caller that forgot logValue still writes one line.
+    logLine(where, "filePath=" + value);
+
+    const QString line = "virededurerozu: [" + where + "]filePath=" + logged;
+    QCOMPARE(loggedLines(), QStringList({line, line}));
+
+    QFile file(QDir(hostplatform::dataDir()).filePath("logs/virededurerozu.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> onDisk = file.readAll().split('\n');
+    QVERIFY(onDisk.size() >= 3);
+    QVERIFY(onDisk.last().isEmpty());
+    for (const QByteArray& last : onDisk.mid(onDisk.size() - 3, 2)) {
+        QVERIFY2(last.endsWith(("]filePath=" + logged).toUtf8()), last.constData());
+        for (const char c : last)
+            QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7f, last.constData());
+    }
+}
+
+// A value longer than the limit is cut there, and the line says so; a value
+// of exactly the limit is whole.
+void TestSettings::longValuesAreCut() {
+    const QString atLimit(kLogValueLimit, QLatin1Char('a'));
+    QCOMPARE(logValue(atLimit), atLimit);
+
+    const QString huge = "/d/" + QString(1024 * 1024, QLatin1Char('b')) + "\n";
+    const QString cut = logValue(huge);
+    QCOMPARE(cut, huge.left(kLogValueLimit) + QString::fromUtf8("\u2026[cut, 1048580 characters]"));
+
+    // Escapes count toward the limit, and a surrogate pair is never split.
+    const QString controls(kLogValueLimit, QChar(0x1b));
+    QString escapes;
+    for (int i = 0; i < kLogValueLimit / 4; ++i)
+        escapes += "\\x1b";
+    QCOMPARE(logValue(controls), escapes + QString::fromUtf8("\u2026[cut, 4096 characters]"));
+    QString pairs = "x";
+    for (int i = 0; i < kLogValueLimit; ++i)
+        pairs += QString::fromUtf8("\xf0\x9f\x93\x84");
+    const QString cutPairs = logValue(pairs);
+    QCOMPARE(cutPairs,
+             pairs.left(kLogValueLimit + 1) + QString::fromUtf8("\u2026[cut, 8193 characters]"));
 }
 
 void TestSettings::clickTelemetry() {

@@ -10,13 +10,18 @@
 #include "host/krtkcmc.h"
 #include "host/kskin.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
+
+#include <utility>
 
 namespace zizuredarazar {
 
 namespace {
 
 constexpr int kFileStateButtonType = 1;
+
+Q_LOGGING_CATEGORY(lcInit, "zizuredarazar.init")
 
 QString catalogueName() {
     return QStringLiteral("virededurerozu");
@@ -46,21 +51,35 @@ KCAUiHandler* KCAUiHandler::instance() {
     return &theInstance;
 }
 
+// A step that worked is not repeated, so a retry after a partial failure
+// registers only what is still missing.
 bool KCAUiHandler::init() {
-    if (registered)
-        return true;
-    const bool skinAdded = addSkinSubPackage();
-    const bool translationInstalled = installTranslation();
-    registered = skinAdded && translationInstalled;
-    return registered;
+    QStringList failures;
+    if (!skinWithSubPackage) {
+        const QString why = addSkinSubPackage();
+        if (!why.isEmpty())
+            failures << QStringLiteral("skin sub-package \"%1\" not registered: %2")
+                            .arg(skinPackageName(), why);
+    }
+    if (!translationInstalled) {
+        const QString why = installTranslation();
+        if (!why.isEmpty())
+            failures
+                << QStringLiteral("catalogue \"%1\" not installed: %2").arg(catalogueName(), why);
+    }
+    // Said whether or not the module's own log is on: a host that gets false
+    // has no other way to learn why.
+    if (!failures.isEmpty())
+        qCWarning(lcInit, "initZizuredarAzar failed: %s", qUtf8Printable(failures.join("; ")));
+    return failures.isEmpty();
 }
 
+// Undoes what init did, each once; nothing when init registered nothing.
 void KCAUiHandler::uninit() {
-    if (KSkin* skin = hostSkin())
+    if (KSkin* skin = std::exchange(skinWithSubPackage, nullptr))
         skin->removeSubPackage(skinPackageName());
-    if (hostTranslators())
+    if (std::exchange(translationInstalled, false) && hostTranslators())
         krt::KAppTranslators::uninstallPluginTranslation(catalogueName(), moduleAddress());
-    registered = false;
 }
 
 QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr hostContext) {
@@ -92,19 +111,32 @@ void KCAUiHandler::setPanelControl(IKCAPanelControl* control) {
     KCAStateObserverLink::followAll();
 }
 
-bool KCAUiHandler::addSkinSubPackage() {
+QString KCAUiHandler::addSkinSubPackage() {
+    if (!QCoreApplication::instance())
+        return QStringLiteral("no application object");
     KSkin* skin = hostSkin();
-    return skin && skin->addSubPackage(skinPackageName(), subThemeDir(), QStringLiteral(""));
+    if (!skin)
+        return QStringLiteral("no host skin (KSkin) among the application's objects");
+    if (!skin->addSubPackage(skinPackageName(), subThemeDir(), QStringLiteral("")))
+        return QStringLiteral("the host's skin refused the folder %1").arg(subThemeDir());
+    skinWithSubPackage = skin;
+    return QString();
 }
 
 // The host's install call has no outcome; a registry to install into is all
 // that counts.
-bool KCAUiHandler::installTranslation() {
-    if (!hostTranslators())
-        return false;
+QString KCAUiHandler::installTranslation() {
+    if (!QCoreApplication::instance())
+        return QStringLiteral("no application object");
+    const KCoreApplication* app = KCoreApplication::hostInstance();
+    if (!app)
+        return QStringLiteral("no host application object (KCoreApplication)");
+    if (!app->translator())
+        return QStringLiteral("the host application has no translator registry");
     krt::KAppTranslators::installPluginTranslation(catalogueName(), QStringList{catalogueName()},
                                                    moduleAddress());
-    return true;
+    translationInstalled = true;
+    return QString();
 }
 
 } // namespace zizuredarazar

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 
+class KSkin;
 class QWidget;
 
 namespace zizuredarazar {
@@ -28,11 +30,15 @@ private:
     KCAUiHandler();
     ~KCAUiHandler() override;
 
-    bool addSkinSubPackage();
-    bool installTranslation();
+    // Each step says why it failed, or nothing once it has worked.
+    QString addSkinSubPackage();
+    QString installTranslation();
 
     IKCAPanelControl* m_panelControl = nullptr;
-    bool registered = false;
+    // What init has done and uninit must undo: the skin the sub-package went
+    // into (gone with that skin), and whether the catalogue is installed.
+    QPointer<KSkin> skinWithSubPackage;
+    bool translationInstalled = false;
 };
 
 } // namespace zizuredarazar

@@ -1,3 +1,4 @@
+#include "common/messagecatcher.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
@@ -35,12 +36,14 @@ private slots:
     void init();
 
     void moduleFoldersAndPackageName();
-    void uninitWithoutInitStillAsksTheHost();
+    void uninitUndoesOnlyWhatInitDid();
     void initRegistersWithTheExactArguments();
     void secondInitAsksNothing();
     void initWithoutSkinStillInstallsTranslations();
     void initWithoutTranslatorKeepsTheSkinPackage();
     void uninitAllowsRegisteringAgain();
+    void failedInitSaysWhy_data();
+    void failedInitSaysWhy();
     void createButtonRefusals_data();
     void createButtonRefusals();
     void panelControlIsKeptAsGiven();
@@ -80,11 +83,19 @@ void TestKCAUiHandler::moduleFoldersAndPackageName() {
     QCOMPARE(resourcesDir(), resources);
 }
 
-void TestKCAUiHandler::uninitWithoutInitStillAsksTheHost() {
+// Uninit without init, or twice, asks the host for nothing; after init it
+// removes both registrations once.
+void TestKCAUiHandler::uninitUndoesOnlyWhatInitDid() {
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(hostCalls(), QStringList());
+    QVERIFY(KCAUiHandler::instance()->init());
+    hostCalls();
     KCAUiHandler::instance()->uninit();
     QCOMPARE(hostCalls(),
              QStringList({"KSkin::removeSubPackage virededurerozu",
                           "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(hostCalls(), QStringList());
 }
 
 void TestKCAUiHandler::initRegistersWithTheExactArguments() {
@@ -104,6 +115,7 @@ void TestKCAUiHandler::secondInitAsksNothing() {
     QCOMPARE(hostCalls(), QStringList());
 }
 
+// A retry registers only what is still missing.
 void TestKCAUiHandler::initWithoutSkinStillInstallsTranslations() {
     hostplatform::setValue("application.skin", false);
     QVERIFY(!applicationSkin());
@@ -112,9 +124,17 @@ void TestKCAUiHandler::initWithoutSkinStillInstallsTranslations() {
         hostCalls(),
         QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
     QVERIFY(!KCAUiHandler::instance()->init());
-    QCOMPARE(
-        hostCalls(),
-        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
+    QCOMPARE(hostCalls(), QStringList());
+
+    hostplatform::removeValue("application.skin");
+    QVERIFY(applicationSkin());
+    QVERIFY(KCAUiHandler::instance()->init());
+    QCOMPARE(hostCalls(),
+             QStringList("KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|"));
+    KCAUiHandler::instance()->uninit();
+    QCOMPARE(hostCalls(),
+             QStringList({"KSkin::removeSubPackage virededurerozu",
+                          "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
 }
 
 void TestKCAUiHandler::initWithoutTranslatorKeepsTheSkinPackage() {
@@ -127,6 +147,14 @@ void TestKCAUiHandler::initWithoutTranslatorKeepsTheSkinPackage() {
     KCAUiHandler::instance()->uninit();
     QCOMPARE(hostCalls(), QStringList("KSkin::removeSubPackage virededurerozu"));
     QVERIFY(applicationSkin()->subPackageNames().isEmpty());
+
+    QVERIFY(!KCAUiHandler::instance()->init());
+    hostplatform::removeValue("application.translator");
+    hostCalls();
+    QVERIFY(KCAUiHandler::instance()->init());
+    QCOMPARE(
+        hostCalls(),
+        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
 }
 
 void TestKCAUiHandler::uninitAllowsRegisteringAgain() {
@@ -136,6 +164,38 @@ void TestKCAUiHandler::uninitAllowsRegisteringAgain() {
     QVERIFY(KCAUiHandler::instance()->init());
     QCOMPARE(hostCalls().size(), 2);
     QCOMPARE(applicationSkin()->subPackageNames(), QStringList("virededurerozu"));
+}
+
+void TestKCAUiHandler::failedInitSaysWhy_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QStringList>("reasons");
+
+    QTest::newRow("nothing missing") << QString() << QStringList();
+    QTest::newRow("no skin") << "application.skin"
+                             << QStringList("skin sub-package \"virededurerozu\" not registered: "
+                                            "no host skin (KSkin) among the application's objects");
+    QTest::newRow("no translator registry")
+        << "application.translator"
+        << QStringList("catalogue \"virededurerozu\" not installed: the host application has no "
+                       "translator registry");
+}
+
+// A failed init says why in the category "zizuredarazar.init", with the
+// module's own log off; one that works says nothing.
+void TestKCAUiHandler::failedInitSaysWhy() {
+    QFETCH(QString, missing);
+    QFETCH(QStringList, reasons);
+    if (!missing.isEmpty())
+        hostplatform::setValue(missing, false);
+    vdrtest::MessageCatcher catcher;
+    QCOMPARE(KCAUiHandler::instance()->init(), reasons.isEmpty());
+
+    const QVector<vdrtest::CaughtMessage> said = catcher.of("zizuredarazar.init");
+    QCOMPARE(said.size(), reasons.isEmpty() ? 0 : 1);
+    for (const vdrtest::CaughtMessage& message : said) {
+        QCOMPARE(message.type, QtWarningMsg);
+        QCOMPARE(message.text, "initZizuredarAzar failed: " + reasons.join("; "));
+    }
 }
 
 void TestKCAUiHandler::createButtonRefusals_data() {

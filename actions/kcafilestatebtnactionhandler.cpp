@@ -163,8 +163,12 @@ private:
         IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
         if (!panels)
             return;
+        const bool askedForButton = !button.isNull();
         IKCAButtonView* view = panels->buttonView(button);
-        if (!view || !handler)
+        // A host that frees a button's view when it releases the button may
+        // have done both inside this call; a view given for a button already
+        // gone (a null one) is the host's to give.
+        if (!view || !handler || (askedForButton && !button))
             return;
         QJsonObject data;
         if (content)
@@ -312,8 +316,10 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     view->notify(QStringLiteral("btnClicked"), QJsonObject());
     if (!self)
         return;
-    logLine(QLatin1String(kDoActionWhere),
-            QStringLiteral("filePath=%1, cloudState=%2").arg(info.filePath, cloudStateText(state)));
+    if (logEnabled())
+        logLine(QLatin1String(kDoActionWhere),
+                QStringLiteral("filePath=%1, cloudState=%2")
+                    .arg(logValue(info.filePath), cloudStateText(state)));
 
     _replaceByCloudStateBeforeChecking(state, params);
     const bool newStyle = isCloudStyle2024V2();

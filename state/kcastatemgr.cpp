@@ -6,13 +6,16 @@
 
 #include "frame/logging.h"
 
+#include <utility>
+
 namespace zizuredarazar {
 
 namespace {
 
 void logUpdate(const char* slot, const QString& path) {
-    logLine(QStringLiteral("zizuredarazar::KCAStateMgr::") + QLatin1String(slot),
-            QStringLiteral("filePath=%1").arg(path));
+    if (logEnabled())
+        logLine(QStringLiteral("zizuredarazar::KCAStateMgr::") + QLatin1String(slot),
+                QStringLiteral("filePath=%1").arg(logValue(path)));
 }
 
 } // namespace
@@ -27,8 +30,13 @@ KCAStateMgr* KCAStateMgr::instance() {
 }
 
 bool KCAStateMgr::init() {
-    if (!relatedItemMgr)
-        relatedItemMgr = new KCAStateRelatedItemMgr(this);
+    if (relatedItemMgr)
+        return true;
+    relatedItemMgr = new KCAStateRelatedItemMgr(this);
+    for (const QPointer<KCAStateRelatedItem>& item : std::exchange(itemsBeforeInit, {})) {
+        if (item)
+            relatedItemMgr->addItem(item);
+    }
     return true;
 }
 
@@ -45,28 +53,37 @@ IKCACloudDataControl* KCAStateMgr::cloudDataControl() const {
 bool KCAStateMgr::getStateMgrInfo(const QString& filePath, QJsonObject& report) {
     if (filePath.isEmpty())
         return false;
-    const KCAStateInfo state = stateRecord(filePath);
-    writeStateReport(state, report);
+    const KCAStateInfo* record = findRecord(stateKey(filePath));
+    writeStateReport(record ? *record : KCAStateInfo(), report);
     return true;
 }
 
 void KCAStateMgr::registerItem(KCAStateRelatedItem* item) {
-    if (item && relatedItemMgr)
+    if (!item)
+        return;
+    if (relatedItemMgr)
         relatedItemMgr->addItem(item);
+    else
+        itemsBeforeInit.append(item);
 }
 
 void KCAStateMgr::unregisterItem(KCAStateRelatedItem* item) {
-    if (item && relatedItemMgr)
+    if (!item)
+        return;
+    if (relatedItemMgr)
         relatedItemMgr->removeItem(item);
+    else
+        itemsBeforeInit.removeAll(item);
 }
 
-KCAStateInfo KCAStateMgr::stateInfo(KCAStateRelatedItem* item) {
+KCAStateInfo KCAStateMgr::stateInfo(KCAStateRelatedItem* item) const {
     if (!item || !relatedItemMgr)
         return KCAStateInfo();
     const QString filePath = relatedItemMgr->itemInfo(item).filePath;
     if (filePath.isEmpty())
         return KCAStateInfo();
-    return stateRecord(filePath);
+    const KCAStateInfo* record = findRecord(stateKey(filePath));
+    return record ? *record : item->lastState();
 }
 
 KCAStateRelatedItemInfo KCAStateMgr::itemInfo(KCAStateRelatedItem* item) const {
@@ -161,8 +178,9 @@ void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
         records.remove(stateKey(path));
 }
 
-KCAStateInfo& KCAStateMgr::stateRecord(const QString& path) {
-    return recordOf(stateKey(path));
+const KCAStateInfo* KCAStateMgr::findRecord(const QString& key) const {
+    const auto it = records.constFind(key);
+    return it == records.constEnd() ? nullptr : &it.value();
 }
 
 KCAStateInfo& KCAStateMgr::recordOf(const QString& key) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 namespace zizuredarazar {
 
@@ -32,7 +33,9 @@ public:
 
     void registerItem(KCAStateRelatedItem* item);
     void unregisterItem(KCAStateRelatedItem* item);
-    KCAStateInfo stateInfo(KCAStateRelatedItem* item);
+    // The file's record, or while there is none (removed by the host, or
+    // never pushed) the state the item was last told, which its button shows.
+    KCAStateInfo stateInfo(KCAStateRelatedItem* item) const;
     KCAStateRelatedItemInfo itemInfo(KCAStateRelatedItem* item) const;
 
     // onUpdateStateMgrInfo for a call the host made on another thread:
@@ -61,13 +64,17 @@ private:
 
     void applyStateMgrInfo(QObject* related, const QString& path, const QJsonObject& itemInfo,
                            const QJsonObject& state, const QJsonObject& extra);
-    KCAStateInfo& stateRecord(const QString& path);
+    // Queries only look: a path they name gets no record.
+    const KCAStateInfo* findRecord(const QString& key) const;
     KCAStateInfo& recordOf(const QString& key);
     // Hands a copy of the file's record to the items showing it.
     void notifyRelatedItems(const QString& key, const QJsonObject& extra);
 
     QMap<QString, KCAStateInfo> records;
     QPointer<KCAStateRelatedItemMgr> relatedItemMgr;
+    // Items made before init, handed to the related-item manager by init in
+    // the order they were made.
+    QVector<QPointer<KCAStateRelatedItem>> itemsBeforeInit;
     IKCACloudDataControl* m_cloudDataControl = nullptr;
 };
 

@@ -27,7 +27,12 @@ QWidget* KCAStateRelatedItem::relatedWidget() const {
 void KCAStateRelatedItem::notifyStateChanged(const KCAStateInfo& state,
                                              const KCAStateRelatedItemInfo& item,
                                              const QJsonObject& extra) {
+    told = state;
     emit sigStateChanged(state, item, extra);
+}
+
+KCAStateInfo KCAStateRelatedItem::lastState() const {
+    return told;
 }
 
 } // namespace zizuredarazar

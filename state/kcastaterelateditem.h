@@ -22,6 +22,8 @@ public:
     QWidget* relatedWidget() const;
     void notifyStateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
                             const QJsonObject& extra);
+    // The state this item was last told (a default one before the first).
+    KCAStateInfo lastState() const;
 
 signals:
     void sigStateChanged(KCAStateInfo state, KCAStateRelatedItemInfo item,
@@ -29,6 +31,7 @@ signals:
 
 private:
     QObject* related;
+    KCAStateInfo told;
 };
 
 } // namespace zizuredarazar

@@ -2,6 +2,7 @@
 #include "common/testmain.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -99,6 +100,9 @@ private slots:
     void incompleteHostEndsClickSilently_data();
     void incompleteHostEndsClickSilently();
     void missingViewForPanelStillReports();
+    void clickAfterRemovalActsOnWhatTheButtonShows();
+    void outsideTextCannotForgeLogLines_data();
+    void outsideTextCannotForgeLogLines();
     void buttonDeletedByHostDuringClick_data();
     void buttonDeletedByHostDuringClick();
 
@@ -405,6 +409,65 @@ void ClickActionsTest::missingViewForPanelStillReports() {
     const QList<hostplatform::DcEvent> events = clickEvents();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().params.value("btnstatus"), QStringLiteral("cloudspace full"));
+}
+
+// The host removed the file's state; the button still shows the newer
+// version it was last told of. The click asks the host what that state asks
+// for and reports that state.
+void ClickActionsTest::clickAfterRemovalActsOnWhatTheButtonShows() {
+    ClickedFile file(kPath);
+    file.push({}, stateObject(2, 7, 0));
+    getNotifyReceiverObj()->removeStateMgrInfo(kPath);
+    clearJournals(host);
+
+    file.click();
+
+    QCOMPARE(host.journal.calls, handled({versionClicked(), useVersionPanel(), fileClicked()}));
+    const QList<hostplatform::DcEvent> events = clickEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().params.value("btnstatus"), QStringLiteral("update"));
+    QCOMPARE(events.first().params.value("majorstate"), QStringLiteral("7"));
+    QCOMPARE(logLinesOf(kDoAction),
+             QStringList(QStringLiteral("filePath=%1, cloudState=2|7|0").arg(kStoredPath)));
+}
+
+void ClickActionsTest::outsideTextCannotForgeLogLines_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("longest"); // bytes a line may take
+
+    QTest::newRow("a forged line in the path")
+        << "C:/Docs/a.docx\n2025-01-01T00:00:00.000 [zizuredarazar::Injected]filePath=evil" << 400;
+    QTest::newRow("CR, NUL and ESC in the path")
+        << QString("C:/Docs/a\r") + QChar(0) + "\x1b[2J.docx" << 400;
+    QTest::newRow("a 1 MB path") << "C:/Docs/" + QString(1024 * 1024, QLatin1Char('x')) + ".docx"
+                                 << 4096 + 400;
+}
+
+// A push and a click write one log line each, whatever the host's path
+// holds, and no line carries a control character or runs on past the limit.
+void ClickActionsTest::outsideTextCannotForgeLogLines() {
+    QFETCH(QString, path);
+    QFETCH(int, longest);
+    QFile log(QDir(hostplatform::dataDir()).filePath("logs/virededurerozu.log"));
+    const qint64 start = log.exists() ? log.size() : 0;
+    {
+        ClickedFile file(path);
+        file.push({{"fileId", path}}, stateObject(2, 6, 0));
+        file.click();
+    }
+
+    QCOMPARE(logLinesOf("zizuredarazar::KCAStateMgr::onUpdateStateMgrInfo").size(), 1);
+    QCOMPARE(logLinesOf(kDoAction).size(), 1);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(start));
+    QList<QByteArray> lines = log.readAll().split('\n');
+    QVERIFY(lines.takeLast().isEmpty());
+    QCOMPARE(lines.size(), 2);
+    for (const QByteArray& line : lines) {
+        QVERIFY2(line.size() <= longest, qPrintable(QString::number(line.size())));
+        for (const char c : line)
+            QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7f, line.left(200).constData());
+    }
 }
 
 void ClickActionsTest::buttonDeletedByHostDuringClick_data() {

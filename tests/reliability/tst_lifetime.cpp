@@ -4,6 +4,7 @@
 // (tests/common/scribblingallocator.cpp), so a destroyed object read again
 // crashes the test; the *_asan build finds the same under AddressSanitizer.
 
+#include "common/perbuttonviews.h"
 #include "common/scribblingallocator.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
@@ -32,8 +33,11 @@ using namespace zizuredarazar;
 namespace {
 
 // All five host objects in one, each call named "Object::operation". When a
-// call's name is the one armed, the host runs its action there, inside the
-// call, as a host that deletes a button or swaps a control in a callback.
+// call's name is the one armed ("name#n": its n-th call), the host runs its
+// action there, inside the call, as a host that deletes a button or swaps a
+// control in a callback. With viewPerButton it keeps one view object per
+// button and frees it when the button is released, as hosts do; otherwise it
+// is every button's view itself.
 class ActingHost : public IKCAPanelControl,
                    public IKCAStateObserver,
                    public IKCAButtonView,
@@ -44,10 +48,14 @@ public:
         hit("PanelControl::createStateObserver");
         return this;
     }
-    void releaseButton(QPointer<QWidget>) override { hit("PanelControl::releaseButton"); }
-    IKCAButtonView* buttonView(QPointer<QWidget>) override {
+    void releaseButton(QPointer<QWidget> button) override {
+        hit("PanelControl::releaseButton");
+        views.release(button);
+    }
+    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
+        IKCAButtonView* view = viewPerButton ? views.viewFor(button) : this;
         hit("PanelControl::buttonView");
-        return this;
+        return view;
     }
     void versionClicked(const KCAStateRelatedItemInfo&, int) override {
         hit("PanelControl::versionClicked");
@@ -84,13 +92,15 @@ public:
     }
 
     void arm(const QString& call, std::function<void()> what) {
-        armed = call;
+        armed = call.section('#', 0, 0);
+        armedOccurrence = call.contains('#') ? call.section('#', 1).toInt() : 1;
         action = std::move(what);
         fired = false;
+        seen = 0;
     }
     void hit(const QString& call) {
         calls << call;
-        if (call != armed || fired)
+        if (call != armed || fired || ++seen < armedOccurrence)
             return;
         fired = true;
         action();
@@ -98,8 +108,12 @@ public:
 
     QStringList calls;
     QString armed;
+    int armedOccurrence = 1;
+    int seen = 0;
     std::function<void()> action;
     bool fired = false;
+    bool viewPerButton = false;
+    vdrtest::PerButtonViews views{[this](const QString& call) { hit(call); }};
     bool versionPanel = false;
     bool panelShown = false;
 };
@@ -143,8 +157,8 @@ struct Window {
     }
     ~Window() { delete window.data(); }
     void describe(const QString& path, const QJsonObject& state = {}) {
-        receiver()->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f-1"}},
-                                       state, {});
+        receiver()->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f-1"}}, state,
+                                       {});
     }
     QString text() const {
         auto* b = qobject_cast<QToolButton*>(button.data());
@@ -210,12 +224,13 @@ void TestLifetime::exportsCalledOutOfOrder() {
     setActionControl(&early);
     setCloudDataContorl(&early);
     {
-        Window before; // a button built before init is never notified
+        Window before; // a button built before init is adopted by it
         QVERIFY(before.button);
         setPanelControl(nullptr);
         QVERIFY(initZizuredarAzar());
-        before.describe("/early/a.docx", {{"cloudState", cloud(6)}});
-        QCOMPARE(majorState("/early/a.docx"), 6);
+        before.describe("/early/a.docx", {{"cloudState", cloud(10)}});
+        QCOMPARE(majorState("/early/a.docx"), 10);
+        QCOMPARE(before.text(), QStringLiteral("Is In Conflict"));
         click(before.button);
         toolTip(before.button);
     }
@@ -319,7 +334,8 @@ void TestLifetime::newButtonAtTheClosedOnesAddress() {
     for (const QPointer<QWidget>& other : tries)
         delete other.data();
     if (!scribblingallocator::forcesReuse() && !reused)
-        QSKIP("AddressSanitizer's quarantine keeps the address from reuse; the plain build runs it");
+        QSKIP(
+            "AddressSanitizer's quarantine keeps the address from reuse; the plain build runs it");
     QCOMPARE(static_cast<void*>(reused), static_cast<void*>(closed));
     auto* button = qobject_cast<QToolButton*>(reused);
     const QString before = button->text();
@@ -355,6 +371,8 @@ void TestLifetime::deletedInsideHostCall_data() {
         << "CloudDataControl::useVersionPanel" << 7 << 0 << false << true;
     QTest::newRow("click: version panel") << "ButtonView::showPanel" << 7 << 0 << false << true;
     QTest::newRow("click: content panel") << "ButtonView::showPanel" << 6 << 0 << false << false;
+    QTest::newRow("click: button view for the content panel")
+        << "PanelControl::buttonView#2" << 6 << 0 << false << false;
     QTest::newRow("click: onFileClicked")
         << "ActionControl::onFileClicked" << 7 << 0 << false << false;
     QTest::newRow("click: onModifiedClicked")
@@ -399,6 +417,7 @@ void TestLifetime::deletedInsideHostCall() {
     QFETCH(bool, dirty);
     QFETCH(bool, versionPanel);
     host->versionPanel = versionPanel;
+    host->viewPerButton = true;
     const QString path = "/deleted/inside.docx";
     Window w;
     prepare(w, path, major, minor, dirty);
@@ -413,6 +432,7 @@ void TestLifetime::deletedInsideHostCall() {
     QVERIFY2(host->fired, qPrintable(host->calls.join(", ")));
     QVERIFY(!button);
     QCOMPARE(host->calls.count("PanelControl::releaseButton"), 1);
+    QCOMPARE(host->views.liveViews(), 0);
     // A host frees a button's view when it releases the button: a view handed
     // out before is never used after that; only one asked for anew may be.
     const QStringList afterRelease =
@@ -451,9 +471,10 @@ void TestLifetime::otherWindowClosedInsideObserver() {
 void TestLifetime::controlsChangedInsideHostCall_data() {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("change");
-    const QStringList calls{"StateObserver::stateChanged", "ButtonView::notify displayStateChanged",
-                            "PanelControl::isPanelShown", "ButtonView::showToolTip",
-                            "PanelControl::versionClicked", "CloudDataControl::useVersionPanel"};
+    const QStringList calls{
+        "StateObserver::stateChanged",  "ButtonView::notify displayStateChanged",
+        "PanelControl::isPanelShown",   "ButtonView::showToolTip",
+        "PanelControl::versionClicked", "CloudDataControl::useVersionPanel"};
     for (const QString& call : calls) {
         for (const char* change : {"panel replaced", "all null"})
             QTest::newRow(qPrintable(call + ", " + change)) << call << QString(change);

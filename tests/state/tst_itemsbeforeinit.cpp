@@ -3,7 +3,10 @@
 
 #include "state/kcastaterelateditemmgr.h"
 
+#include <QDir>
 #include <QJsonDocument>
+
+#include <memory>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -20,6 +23,7 @@ private slots:
 void TestItemsBeforeInit::updatesBeforeInitAreStoredAndTellNoOne() {
     const QString path = "/early/Report.docx";
     Subscriber early;
+    auto goneBeforeInit = std::make_unique<Subscriber>();
     QVERIFY(KCAStateMgr::instance()->findChildren<KCAStateRelatedItemMgr*>().isEmpty());
 
     QVERIFY(updateStateMgrInfo(early.button, path, {{"filePath", path}},
@@ -30,21 +34,29 @@ void TestItemsBeforeInit::updatesBeforeInitAreStoredAndTellNoOne() {
     QCOMPARE(reportText(stateReport(path)), QString("0|6|600 000 2 "));
     QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(early.item)), QString("0|0|0 000 0 "));
     QVERIFY(early.info().filePath.isEmpty());
+    goneBeforeInit.reset();
 
     QVERIFY(KCAStateMgr::instance()->init());
     QVERIFY(KCAStateMgr::instance()->init());
     QCOMPARE(KCAStateMgr::instance()->findChildren<KCAStateRelatedItemMgr*>().size(), 1);
 
-    // The early registration was dropped for good; a button made now is heard.
+    // Init adopts the item made before it (the one destroyed meanwhile is
+    // gone for good); it hears its file like a button made now, and first,
+    // since it was made first.
     Subscriber late;
+    QStringList heard;
+    early.onNotified = [&heard](Subscriber&) { heard << "early"; };
+    late.onNotified = [&heard](Subscriber&) { heard << "late"; };
     QVERIFY(early.show(path));
     QVERIFY(late.show(path));
+    QCOMPARE(early.info().filePath, QDir::toNativeSeparators(path.toLower()));
+    heard.clear();
     QVERIFY(updateCloudState(path, {{"majorState", 7}}));
-    QCOMPARE(early.received.size(), 0);
-    QVERIFY(early.info().filePath.isEmpty());
-    QCOMPARE(late.received.size(), 2);
+    QCOMPARE(heard, QStringList({"early", "late"}));
+    QCOMPARE(early.received.last().state.cloudState.majorState, 7);
+    QCOMPARE(early.received.last().state.cloudState.minorState, 600);
+    QCOMPARE(KCAStateMgr::instance()->stateInfo(early.item).cloudState.majorState, 7);
     QCOMPARE(late.received.last().state.cloudState.majorState, 7);
-    QCOMPARE(late.received.last().state.cloudState.minorState, 600);
 }
 
 VDR_TEST_MAIN(TestItemsBeforeInit)

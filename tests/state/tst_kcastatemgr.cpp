@@ -16,6 +16,13 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 using namespace zizuredarazar;
 using namespace vdrtest;
 
@@ -54,6 +61,15 @@ QJsonObject step(const char* text) {
     return json(text);
 }
 
+// Heap bytes in use, as the allocator of this build counts them.
+qint64 heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
+
 int majorStateOf(const QJsonObject& report) {
     return report.value("cloudState").toObject().value("majorState").toInt();
 }
@@ -77,6 +93,7 @@ private slots:
     void destroyedButtonIsNoLongerNotified();
     void registrationAndRemovalOfItems();
     void queries();
+    void queriesOfUnseenPathsKeepNothing();
     void subscribersChangeItemsDuringNotification_data();
     void subscribersChangeItemsDuringNotification();
     void oneKeyForTheRecordAndItsButtons_data();
@@ -496,6 +513,27 @@ void TestKCAStateMgr::queries() {
     KCAStateMgr::instance()->setCloudDataControl(nullptr);
     QCOMPARE(KCAStateMgr::instance()->cloudDataControl(), nullptr);
     QVERIFY(host.journal.calls.isEmpty());
+}
+
+// A host may ask about any number of files it never pushed: each query
+// answers defaults and leaves no record behind (a record takes a few hundred
+// bytes, so thousands of them would show here by far).
+void TestKCAStateMgr::queriesOfUnseenPathsKeepNothing() {
+    constexpr int kPaths = 4000;
+    const auto pathOf = [](int i) {
+        return QStringLiteral("/queries/unseen/%1/a document with a longer name.docx").arg(i);
+    };
+    QJsonObject warmUp;
+    QVERIFY(KCAStateMgr::instance()->getStateMgrInfo(pathOf(-1), warmUp));
+
+    const qint64 before = heapInUse();
+    for (int i = 0; i < kPaths; ++i) {
+        QJsonObject report;
+        QVERIFY(KCAStateMgr::instance()->getStateMgrInfo(pathOf(i), report));
+        QCOMPARE(majorStateOf(report), 0);
+    }
+    const qint64 grown = heapInUse() - before;
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1 bytes kept").arg(grown)));
 }
 
 void TestKCAStateMgr::subscribersChangeItemsDuringNotification_data() {

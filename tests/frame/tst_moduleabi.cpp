@@ -20,7 +20,7 @@ private slots:
 
     void onlyTheEightExportsAreDefined();
     void receiverIsNullBeforeInit();
-    void uninitWithoutInitAsksTheHost();
+    void uninitWithoutInitAsksNothing();
     void initWithoutSkinFailsAndRetries();
     void initTwiceAsksTheHostOnce();
     void receiverStaysOneObject();
@@ -96,12 +96,11 @@ void TestModuleAbi::receiverIsNullBeforeInit() {
     QCOMPARE(receiver(), nullptr);
 }
 
-void TestModuleAbi::uninitWithoutInitAsksTheHost() {
+// Nothing was registered, so there is nothing to remove.
+void TestModuleAbi::uninitWithoutInitAsksNothing() {
     uninitModule();
-    QCOMPARE(hostplatform::callJournal(),
-             QStringList({"KSkin::removeSubPackage virededurerozu",
-                          "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
-    hostplatform::clearCallJournal();
+    uninitModule();
+    QCOMPARE(hostplatform::callJournal(), QStringList());
 }
 
 void TestModuleAbi::initWithoutSkinFailsAndRetries() {
@@ -111,10 +110,15 @@ void TestModuleAbi::initWithoutSkinFailsAndRetries() {
     QVERIFY(!initModule());
     QCOMPARE(hostplatform::callJournal(), install);
     hostplatform::clearCallJournal();
+    // The catalogue is in; a retry does not install it again.
     QVERIFY(!initModule());
-    QCOMPARE(hostplatform::callJournal(), install);
-    hostplatform::clearCallJournal();
+    QCOMPARE(hostplatform::callJournal(), QStringList());
     hostplatform::removeValue("application.skin");
+    // Only the catalogue was registered, so only the catalogue goes.
+    uninitModule();
+    QCOMPARE(hostplatform::callJournal(),
+             QStringList("KAppTranslators::uninstallPluginTranslation virededurerozu"));
+    hostplatform::clearCallJournal();
 }
 
 void TestModuleAbi::initTwiceAsksTheHostOnce() {

@@ -1,7 +1,8 @@
 // What the module holds on to without a bound, measured on the heap:
 // - every call a worker thread makes on the notification interface waits, with
 //   copies of its arguments, until the GUI thread's event loop delivers it;
-// - every path a push or a query names keeps a record until it is removed.
+// - every path a push names keeps a record until it is removed; a query keeps
+//   none.
 // Heap bytes in use come from glibc's allocator (mallinfo2), so the figures
 // are what the calls allocate, not what the process happens to map. A process
 // of its own, so that no memory freed by other benchmarks hides the growth.
@@ -121,9 +122,10 @@ BENCHMARK(BM_QueuedCallCost)
     ->Unit(benchmark::kMillisecond);
 
 // 10 000 paths never pushed are named once each: by a query
-// (getStateMgrInfo, query:1) or by a cloud-state push (query:0). Each keeps a
-// record of bytes_per_path on the heap; removing the paths again gives
-// bytes_left_after_remove back (about zero: nothing else stays).
+// (getStateMgrInfo, query:1) or by a cloud-state push (query:0). A push keeps
+// a record of bytes_per_path on the heap, a query about zero; removing the
+// paths again gives bytes_left_after_remove back (about zero: nothing else
+// stays).
 static void BM_RecordPerPath(benchmark::State& state) {
     const bool query = state.range(0) != 0;
     static int nextPath = 1000000;

@@ -98,8 +98,6 @@ void drawStandard(const QStyle* style, const KStyleOptionToolButton& option, QPa
     style->drawComplexControl(QStyle::CC_ToolButton, &standard, painter, widget);
 }
 
-} // namespace
-
 bool drawsHostControl(const QStyle* style, const KStyleOptionToolButton& option,
                       const QWidget* widget) {
     if (!style)
@@ -113,6 +111,8 @@ bool drawsHostControl(const QStyle* style, const KStyleOptionToolButton& option,
     known.insert(style, Answer{QPointer<const QStyle>(style), draws});
     return draws;
 }
+
+} // namespace
 
 void draw(const QStyle* style, const KStyleOptionToolButton& option, QPainter* painter,
           const QWidget* widget) {

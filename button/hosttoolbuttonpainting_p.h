@@ -12,15 +12,11 @@ namespace hosttoolbuttonpainting {
 // control. A style that does not draw that control (any of Qt's own, in a
 // host without the host's style) gets the button as its standard tool button
 // instead: panel, icon and text, elided to the room left; the caller draws
-// the focus frame in both cases.
+// the focus frame in both cases. Whether a style draws the host control is
+// found out once per style object, by drawing a pressed button off screen, so
+// a style without it warns once, not at every paint.
 void draw(const QStyle* style, const KStyleOptionToolButton& option, QPainter* painter,
           const QWidget* widget);
-
-// Whether `style` draws the host control. Found out once per style object by
-// drawing a pressed button off screen, so a style without it warns once,
-// not at every paint.
-bool drawsHostControl(const QStyle* style, const KStyleOptionToolButton& option,
-                      const QWidget* widget);
 
 } // namespace hosttoolbuttonpainting
 } // namespace zizuredarazar

@@ -26,14 +26,14 @@ test: build
 # The sandbox host with the default story: windowed when a display exists,
 # headless otherwise (it prints where the pictures went).
 demo: build
-	$(BUILD)/stage/bin/sandbox $(DEMO_ARGS)
+	$(BUILD)/stage/bin/virededurerozu-sandbox $(DEMO_ARGS)
 
 # Refreshes the reviewed pictures (tests/sandbox/reviewed/: the story's
 # screenshots and the gallery, which CI compares with what it renders) and the
 # README's pictures, all made by the sandbox with sandbox/pictures.json. Look
 # at the changed pictures before you commit them.
 screenshots: build
-	bash tests/sandbox/check-pictures.sh $(BUILD)/stage/bin/sandbox \
+	bash tests/sandbox/check-pictures.sh $(BUILD)/stage/bin/virededurerozu-sandbox \
 	    $(BUILD)/stage/bin/picturecompare sandbox/pictures.json \
 	    tests/sandbox/reviewed $(BUILD)/screenshots --refresh
 	mkdir -p docs/images
@@ -44,9 +44,11 @@ screenshots: build
 install: build
 	cmake --install $(BUILD) --strip --prefix $(or $(PREFIX),$(CURDIR)/out)
 
-# The Debian packages (module; sandbox with the host stand-in) in $(BUILD)/packages.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian packages (docs/packaging.md) in $(BUILD)/packages, built from
+# the installed targets alone: no test, benchmark or sanitizer variant.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vdr_package_files
+	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 # Runs every benchmark (built with everything else, never run by ctest);
 # BENCH_ARGS reach each of them, for example BENCH_ARGS=--benchmark_filter=Push.

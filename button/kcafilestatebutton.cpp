@@ -1,6 +1,7 @@
 #include "kcafilestatebutton.h"
 
 #include "button/hostscale.h"
+#include "button/hosttoolbuttonpainting_p.h"
 #include "button/kcaaccessibleprompt.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
@@ -780,7 +781,7 @@ void KCAFileStateButton::refreshPanelShown() {
 }
 
 void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolButton& option) {
-    style()->drawComplexControl(QStyle::ComplexControl(KCC_HostToolButton), &option, painter, this);
+    hosttoolbuttonpainting::draw(style(), option, painter, this);
     // The host control draws no focus; the style's frame shows the keyboard
     // user where they are, as on the host's own tool buttons.
     if (option.state & QStyle::State_HasFocus) {

@@ -72,8 +72,7 @@ void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool wi
         if (!hostplatform::loadProfile(explicitProfile, &error))
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
     } else if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_PROFILE")) {
-        const QString shipped =
-            QDir(exeDir).absoluteFilePath(QStringLiteral("../share/sandbox/profile.json"));
+        const QString shipped = QDir(exeDir).absoluteFilePath(QStringLiteral(SANDBOX_PROFILE_FILE));
         if (!hostplatform::loadProfile(shipped, &error))
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
     }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The install tree as a host team receives it:
-#   check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR VERSION
+#   check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR VERSION ICONSHOWN
 # installs into WORK_DIR/prefix, compiles every installed header alone, looks
 # for build-machine paths in every installed file, checks the module's exports,
 # moves the prefix, then checks find_package (version rules), pkg-config and
-# builds and runs examples/minimal-host against the moved prefix alone.
+# builds and runs the example hosts against the moved prefix alone (CMake,
+# pkg-config, plain Qt).
 set -euo pipefail
-build=$1 source=$2 work=$3 version=$4
+build=$1 source=$2 work=$3 version=$4 iconshown=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/examplerun.sh"
 
@@ -84,5 +85,9 @@ pcmodule=$(pkg-config --variable=module virededurerozu)
 [ "$(realpath "$pcmodule")" = "$prefix/lib/virededurerozu/libvirededurerozu.so" ] \
     || fail "pkg-config's module is not the prefix's"
 
+[ "$(pkg-config --modversion hostplatform)" = "$version" ] || fail "the stand-in's pkg-config version"
+
 build_and_run_example "$source" "$prefix" "$work"
-echo "install tree: $count headers, 8 exports, relocatable; example ran"
+build_and_run_pkgconfig_example "$source" "$prefix" "$work"
+build_and_check_plain_host "$source" "$prefix" "$work" "$iconshown"
+echo "install tree: $count headers, 8 exports, relocatable; three example hosts ran"

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -63,7 +64,10 @@ void TestHostResources::moduleFileFromAddress() {
              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     const QString library =
         krt::dirs::moduleFile(reinterpret_cast<const void*>(&hostplatform::dataDir));
-    QCOMPARE(QFileInfo(library).fileName(), QStringLiteral("libhostplatform.so"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^libhostplatform\\.so\\.[0-9]+(\\.[0-9]+)*$"))
+                 .match(QFileInfo(library).fileName())
+                 .hasMatch(),
+             qPrintable(library));
     QVERIFY(QFileInfo(library).isAbsolute());
     QCOMPARE(krt::dirs::moduleFile(nullptr), QString());
 }

@@ -117,6 +117,25 @@ QString optionProblem(const char* option, const QString& value, const QString& p
         .arg(QLatin1String(option), QDir::toNativeSeparators(value), problem);
 }
 
+// Where the run would write: pictures, the recording, the gallery sheet
+// (each empty when the run writes none).
+QString outputsProblem(const QString& outputDir, const QString& record, const QString& gallery) {
+    if (!outputDir.isEmpty()) {
+        const QString problem =
+            optionProblem("output", outputDir, StartChecks::folderProblem(outputDir));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (!record.isEmpty()) {
+        const QString problem = optionProblem("record", record, StartChecks::fileProblem(record));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (!gallery.isEmpty())
+        return optionProblem("gallery", gallery, StartChecks::fileProblem(gallery));
+    return QString();
+}
+
 int refuse(const QString& problem) {
     fprintf(stderr, "sandbox: %s\n", qPrintable(problem));
     return 2;
@@ -218,6 +237,12 @@ int main(int argc, char** argv) {
         return refuse(QStringLiteral("unexpected argument \"%1\"; every input is an option "
                                      "(see --help)")
                           .arg(parser.positionalArguments().constFirst()));
+    for (const QCommandLineOption& option :
+         {moduleOpt, scenarioOpt, recordOpt, galleryOpt, outputOpt, profileOpt, speedOpt}) {
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            return refuse(
+                QStringLiteral("--%1 was given an empty value").arg(option.names().constFirst()));
+    }
     double speed = 1.0;
     if (!StartChecks::parseSpeed(parser.value(speedOpt), &speed, &error))
         return refuse(error);
@@ -228,14 +253,8 @@ int main(int argc, char** argv) {
         return refuse(error);
     const QString outputDir =
         playsStory && (headless || parser.isSet(outputOpt)) ? parser.value(outputOpt) : QString();
-    if (!outputDir.isEmpty())
-        error = optionProblem("output", outputDir, StartChecks::folderProblem(outputDir));
-    if (error.isEmpty() && parser.isSet(recordOpt))
-        error = optionProblem("record", parser.value(recordOpt),
-                              StartChecks::fileProblem(parser.value(recordOpt)));
-    if (error.isEmpty() && galleryOnly)
-        error = optionProblem("gallery", parser.value(galleryOpt),
-                              StartChecks::fileProblem(parser.value(galleryOpt)));
+    error = outputsProblem(outputDir, parser.value(recordOpt),
+                           galleryOnly ? parser.value(galleryOpt) : QString());
     if (!error.isEmpty())
         return refuse(error);
     QList<ScenarioStep> steps;

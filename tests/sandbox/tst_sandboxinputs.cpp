@@ -166,8 +166,8 @@ void TestSandboxInputs::badInputStopsBeforeAnyWork_data() {
         openW1 + R"({"call":"resize","window":"w1","width":300,"height":1e10})",
         {"input: line 2:", "\"height\" must be a whole number from 1 to 16384"});
 
-    for (const char* speed : {"-1", "abc", "0", "inf", "1e308", "nan", ""}) {
-        const QByteArray name = QByteArray("speed ") + (*speed ? speed : "empty");
+    for (const char* speed : {"-1", "abc", "0", "inf", "1e308", "nan", " "}) {
+        const QByteArray name = QByteArray("speed ") + (qstrcmp(speed, " ") ? speed : "blank");
         row(name.constData(), headlessDefault({QStringLiteral("--speed=%1").arg(speed)}), none,
             {QStringLiteral("--speed \"%1\": must be a number above 0 and at most 100")
                  .arg(speed)});
@@ -214,6 +214,13 @@ void TestSandboxInputs::badInputStopsBeforeAnyWork_data() {
         {"/dev/zero", "larger than 16 MiB"});
     row("story a folder", headlessDefault({"--scenario", "{tmp}"}), none,
         {"cannot read", "a folder"});
+    // An option given an empty value would fall back to its default without
+    // a word (no pictures at all for --output).
+    for (const char* option : {"output", "profile", "scenario", "record", "gallery", "speed"}) {
+        const QByteArray name = QByteArray("empty --") + option;
+        row(name.constData(), headlessDefault({QStringLiteral("--%1=").arg(option)}), none,
+            {QStringLiteral("--%1 was given an empty value").arg(option)});
+    }
     row("stray argument", headlessDefault({"story.jsonl"}), none,
         {"unexpected argument \"story.jsonl\""});
 

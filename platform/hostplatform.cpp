@@ -22,18 +22,36 @@ namespace hostplatform {
 
 namespace {
 
+// Far more than any host profile holds; a device such as /dev/zero would
+// otherwise be read until memory runs out.
+constexpr qint64 maxProfileBytes = 4 * 1024 * 1024;
+
 bool readProfileFile(const QString& path, QJsonObject* profile, QString* problem) {
     QFile file(path);
     if (!file.exists()) {
         *problem = QStringLiteral("the file does not exist");
         return false;
     }
+    if (QFileInfo(path).isDir()) {
+        *problem = QStringLiteral("it is a folder, not a file");
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
         return false;
     }
+    const QByteArray text = file.read(maxProfileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *problem = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        return false;
+    }
+    if (text.size() > maxProfileBytes) {
+        *problem = QStringLiteral("the file is larger than %1 MiB, more than a host profile holds")
+                       .arg(maxProfileBytes / (1024 * 1024));
+        return false;
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *problem = QStringLiteral("JSON parse error at offset %1: %2")
                        .arg(parseError.offset)

@@ -63,6 +63,7 @@ ControlWindow::ControlWindow(SandboxHost* host, const QString& switchesPath,
     move(qMax(screen.left(), qMin(780, screen.right() + 1 - width())), screen.top() + 24);
 
     if (!recordPath.isEmpty()) {
+        QDir().mkpath(QFileInfo(recordPath).absolutePath());
         m_record = new QFile(recordPath);
         if (!m_record->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             statusBar()->showMessage(tr("Cannot record to %1").arg(recordPath));
@@ -217,11 +218,17 @@ void ControlWindow::record(const QString& call, const QJsonObject& args) {
     if (m_sinceLastRecord.isValid())
         m_record->write(
             Scenario::toLine(QStringLiteral("wait"),
-                             QJsonObject{{QStringLiteral("ms"), m_sinceLastRecord.elapsed()}}) +
+                             QJsonObject{{QStringLiteral("ms"), pauseSinceLastRecord()}}) +
             '\n');
     m_sinceLastRecord.start();
     m_record->write(Scenario::toLine(call, args) + '\n');
     m_record->flush();
+}
+
+// A tester who leaves the sandbox overnight still gets a recording that
+// replays: the pause is cut to the longest a story may make.
+qint64 ControlWindow::pauseSinceLastRecord() const {
+    return qMin(m_sinceLastRecord.elapsed(), qint64(Scenario::maxWaitMs));
 }
 
 void ControlWindow::saveSwitches() {

@@ -35,6 +35,7 @@ private:
     void pollJournals();
     void appendLine(const QString& text);
     void record(const QString& call, const QJsonObject& args);
+    qint64 pauseSinceLastRecord() const;
 
     SandboxHost* m_host;
     QString m_switchesPath;

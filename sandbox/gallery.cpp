@@ -2,6 +2,7 @@
 
 #include "documentwindow.h"
 #include "hostlook.h"
+#include "pngfile.h"
 #include "sandboxhost.h"
 
 #include "platform/hostplatform.h"
@@ -269,9 +270,9 @@ bool Gallery::render(const QString& sandboxExe, const QString& modulePath, const
         y += rowHeight[r];
     }
     p.end();
-    QDir().mkpath(QFileInfo(pngPath).absolutePath());
-    if (!sheet.save(pngPath)) {
-        *error = QStringLiteral("cannot write %1").arg(pngPath);
+    QString reason;
+    if (!PngFile::save(sheet, pngPath, &reason)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(pngPath, reason);
         return false;
     }
     return true;

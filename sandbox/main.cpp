@@ -9,6 +9,7 @@
 #include "sandboxhost.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
+#include "startchecks.h"
 
 #include "platform/hostplatform.h"
 #include <kvexcloudsettings.h>
@@ -66,24 +67,77 @@ void enableModuleLogByDefault() {
         settings.setValue(QStringLiteral("zizuredarAzarLog"), true);
 }
 
-void loadProfiles(const QString& explicitProfile, const QString& exeDir, bool withSwitches) {
-    QString error;
-    if (!explicitProfile.isEmpty()) {
-        if (!hostplatform::loadProfile(explicitProfile, &error))
-            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
-    } else if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_PROFILE")) {
+// A profile named on the command line is the user's choice: one that cannot
+// be used stops the run. The shipped one falls back to the defaults.
+bool loadProfiles(const QString& explicitProfile, const QString& exeDir, QString* error) {
+    if (!explicitProfile.isEmpty())
+        return hostplatform::loadProfile(explicitProfile, error);
+    if (qEnvironmentVariableIsEmpty("HOST_PLATFORM_PROFILE")) {
+        QString problem;
         const QString shipped = QDir(exeDir).absoluteFilePath(QStringLiteral(SANDBOX_PROFILE_FILE));
-        if (!hostplatform::loadProfile(shipped, &error))
-            fprintf(stderr, "sandbox: %s\n", qPrintable(error));
+        if (!hostplatform::loadProfile(shipped, &problem))
+            fprintf(stderr, "sandbox: %s\n", qPrintable(problem));
     }
-    if (!withSwitches)
-        return;
+    return true;
+}
+
+void applySavedSwitches() {
     QFile f(QDir(hostplatform::dataDir()).filePath(QStringLiteral("sandbox-switches.json")));
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QJsonObject switches = QJsonDocument::fromJson(f.readAll()).object();
     for (auto it = switches.begin(); it != switches.end(); ++it)
         hostplatform::setValue(it.key(), it.value());
+}
+
+QString dataDirOrigin() {
+    if (!hostplatform::value(QStringLiteral("dataDir")).toString().isEmpty())
+        return QStringLiteral("the host profile's \"dataDir\"");
+    if (!qEnvironmentVariableIsEmpty("HOST_PLATFORM_DATA_DIR"))
+        return QStringLiteral("HOST_PLATFORM_DATA_DIR");
+    return QStringLiteral("the default");
+}
+
+// Without its data folder the module's logs, telemetry and settings would be
+// lost without a word.
+QString dataDirProblem() {
+    const QString dir = hostplatform::dataDir();
+    const QString problem = StartChecks::folderProblem(dir);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("data folder \"%1\" (from %2): %3")
+        .arg(QDir::toNativeSeparators(dir), dataDirOrigin(), problem);
+}
+
+QString optionProblem(const char* option, const QString& value, const QString& problem) {
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("--%1 \"%2\": %3")
+        .arg(QLatin1String(option), QDir::toNativeSeparators(value), problem);
+}
+
+// Where the run would write: pictures, the recording, the gallery sheet
+// (each empty when the run writes none).
+QString outputsProblem(const QString& outputDir, const QString& record, const QString& gallery) {
+    if (!outputDir.isEmpty()) {
+        const QString problem =
+            optionProblem("output", outputDir, StartChecks::folderProblem(outputDir));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (!record.isEmpty()) {
+        const QString problem = optionProblem("record", record, StartChecks::fileProblem(record));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (!gallery.isEmpty())
+        return optionProblem("gallery", gallery, StartChecks::fileProblem(gallery));
+    return QString();
+}
+
+int refuse(const QString& problem) {
+    fprintf(stderr, "sandbox: %s\n", qPrintable(problem));
+    return 2;
 }
 
 void printSummary(const SandboxHost& host, const ScenarioPlayer& player, const QString& gallery) {
@@ -172,8 +226,48 @@ int main(int argc, char** argv) {
                        profileOpt, speedOpt, quitOpt, noGalleryOpt, columnOpt});
     parser.process(app);
 
+    // Every input is checked before anything is played, drawn or written.
     const bool galleryColumn = parser.isSet(columnOpt);
-    loadProfiles(parser.value(profileOpt), exeDir, !galleryColumn);
+    const bool galleryOnly = !galleryColumn && parser.isSet(galleryOpt);
+    const bool playsStory = !galleryColumn && !galleryOnly;
+    const bool headless = offscreen;
+    QString error;
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument \"%1\"; every input is an option "
+                                     "(see --help)")
+                          .arg(parser.positionalArguments().constFirst()));
+    for (const QCommandLineOption& option :
+         {moduleOpt, scenarioOpt, recordOpt, galleryOpt, outputOpt, profileOpt, speedOpt}) {
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            return refuse(
+                QStringLiteral("--%1 was given an empty value").arg(option.names().constFirst()));
+    }
+    double speed = 1.0;
+    if (!StartChecks::parseSpeed(parser.value(speedOpt), &speed, &error))
+        return refuse(error);
+    if (!loadProfiles(parser.value(profileOpt), exeDir, &error))
+        return refuse(error);
+    error = dataDirProblem();
+    if (!error.isEmpty())
+        return refuse(error);
+    const QString outputDir =
+        playsStory && (headless || parser.isSet(outputOpt)) ? parser.value(outputOpt) : QString();
+    error = outputsProblem(outputDir, parser.value(recordOpt),
+                           galleryOnly ? parser.value(galleryOpt) : QString());
+    if (!error.isEmpty())
+        return refuse(error);
+    QList<ScenarioStep> steps;
+    if (playsStory) {
+        const QString scenarioPath =
+            parser.isSet(scenarioOpt) ? parser.value(scenarioOpt)
+                                      : QDir(exeDir).absoluteFilePath(
+                                            QStringLiteral(SANDBOX_SCENARIO_DIR "/default.jsonl"));
+        if (!Scenario::load(scenarioPath, &steps, &error))
+            return refuse(error);
+    }
+
+    if (!galleryColumn)
+        applySavedSwitches();
     enableModuleLogByDefault();
     const QString modulePath = parser.value(moduleOpt);
 
@@ -181,8 +275,7 @@ int main(int argc, char** argv) {
     if (galleryColumn) {
         return Gallery::renderColumn(modulePath, parser.value(columnOpt));
     }
-    if (parser.isSet(galleryOpt)) {
-        QString error;
+    if (galleryOnly) {
         if (!Gallery::render(QCoreApplication::applicationFilePath(), modulePath,
                              parser.value(galleryOpt), &error)) {
             fprintf(stderr, "sandbox: %s\n", qPrintable(error));
@@ -193,29 +286,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QString scenarioPath =
-        parser.isSet(scenarioOpt)
-            ? parser.value(scenarioOpt)
-            : QDir(exeDir).absoluteFilePath(QStringLiteral(SANDBOX_SCENARIO_DIR "/default.jsonl"));
-    QList<ScenarioStep> steps;
-    QString error;
-    if (!Scenario::load(scenarioPath, &steps, &error)) {
-        fprintf(stderr, "sandbox: %s\n", qPrintable(error));
-        return 2;
-    }
-
     SandboxHost host;
     if (!host.start(modulePath, &error)) {
         fprintf(stderr, "sandbox: %s\n", qPrintable(error));
         return 3;
     }
-    const bool headless = offscreen;
     const bool quitAtEnd = headless || parser.isSet(quitOpt);
-    const QString outputDir =
-        headless || parser.isSet(outputOpt) ? parser.value(outputOpt) : QString();
     ScenarioPlayer player(&host, steps, outputDir);
-    player.setSpeed(parser.value(speedOpt).toDouble() > 0 ? parser.value(speedOpt).toDouble()
-                                                          : 1.0);
+    player.setSpeed(speed);
 
     std::unique_ptr<ControlWindow> controls;
     if (!headless) {

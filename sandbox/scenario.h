@@ -20,15 +20,22 @@ struct ScenarioStep {
 //   updateLockInfo      window|path, cloudState, lockInfo, [extra], [thread]
 //   removeStateMgrInfo  window|path
 //   setCloudData        [useVersionPanel], [fileId, locked]
-//   wait                ms
+//   wait                ms (a whole number, at most maxWaitMs)
 //   click               window
-//   resize              window, width, height
+//   resize              window, width, height (whole numbers, 1 to maxWindowSide)
 //   screenshot          name, [window], [expectText]
 // "thread" is "gui" (default) or "worker": a worker pushes from its own thread.
 // Strings "@now", "@today hh:mm" and "@daysago N" become the decimal seconds since
-// 1970 of that local time, for "newCloudVersionTime".
+// 1970 of that local time, for "newCloudVersionTime". A window is opened on
+// one document for the whole story.
 class Scenario {
 public:
+    // A day: the longest pause a story makes, before the speed factor.
+    static constexpr int maxWaitMs = 86400000;
+    // Wider or taller than any screen a window is tried on.
+    static constexpr int maxWindowSide = 16384;
+    static constexpr int maxFileBytes = 16 * 1024 * 1024;
+
     // False with "line N: what is wrong" in *error.
     static bool parse(const QByteArray& text, QList<ScenarioStep>* steps, QString* error);
     static bool load(const QString& path, QList<ScenarioStep>* steps, QString* error);

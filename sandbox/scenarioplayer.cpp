@@ -2,6 +2,7 @@
 
 #include "documentwindow.h"
 #include "hostevents.h"
+#include "pngfile.h"
 #include "sandboxclouddatacontrol.h"
 #include "sandboxhost.h"
 
@@ -215,13 +216,14 @@ void ScenarioPlayer::screenshot(const ScenarioStep& step) {
     }
     if (m_outputDir.isEmpty())
         return;
-    QDir().mkpath(m_outputDir);
     const QString file = QDir(m_outputDir).filePath(name + QStringLiteral(".png"));
     const QPixmap shot = grabWithPopups(w);
-    if (shot.save(file))
+    QString reason;
+    if (PngFile::save(shot.toImage(), file, &reason))
         m_screenshots << file;
     else
-        m_failures << QStringLiteral("line %1: cannot write %2").arg(step.line).arg(file);
+        m_failures
+            << QStringLiteral("line %1: cannot write %2: %3").arg(step.line).arg(file, reason);
     if (step.args.value(QStringLiteral("animated")).toBool() && button)
         writeVolatileArea(QDir(m_outputDir).filePath(name + QStringLiteral(".volatile")), w, button,
                           shot.devicePixelRatio());

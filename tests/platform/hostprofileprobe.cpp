@@ -1,5 +1,6 @@
 // Starts the host library the way a host process does and prints what the
-// profile named by HOST_PLATFORM_PROFILE gave it.
+// profile named by HOST_PLATFORM_PROFILE gave it. It takes no arguments: the
+// profile comes from the environment, as in a host process.
 
 #include "platform/hostplatform.h"
 
@@ -8,7 +9,14 @@
 
 #include <cstdio>
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fprintf(stderr,
+                     "hostprofileprobe: unexpected argument \"%s\"; it takes none (the profile "
+                     "comes from HOST_PLATFORM_PROFILE)\n",
+                     argv[1]);
+        return 2;
+    }
     const QJsonObject answer{
         {QStringLiteral("probe"), hostplatform::value(QStringLiteral("probe"))},
         {QStringLiteral("profile"), hostplatform::profile()}};

@@ -30,6 +30,7 @@ private slots:
 
 private:
     QString writeFile(const QString& name, const QByteArray& content);
+    QString existingPath(const QString& name) const;
     QTemporaryDir m_dir;
 };
 
@@ -40,6 +41,11 @@ QString TestHostProfile::writeFile(const QString& name, const QByteArray& conten
         qFatal("cannot write %s", qPrintable(path));
     file.write(content);
     return path;
+}
+
+// A name in the test's folder, or a path of the system such as /dev/zero.
+QString TestHostProfile::existingPath(const QString& name) const {
+    return QDir::isAbsolutePath(name) ? name : m_dir.filePath(name);
 }
 
 static QJsonObject parseObject(const char* json) {
@@ -109,6 +115,14 @@ void TestHostProfile::loadProfileFailureKeepsProfile_data() {
     QTest::newRow("malformed") << "broken.json" << QByteArray(R"({"locale": "de" "x": 1})")
                                << "parse error at offset 17";
     QTest::newRow("not an object") << "array.json" << QByteArray("[1, 2]") << "not a JSON object";
+    QTest::newRow("too deep") << "deep.json" << QByteArray(2000, '[') + QByteArray(2000, ']')
+                              << "too deeply nested";
+    // Whitespace around a valid object: only the size is wrong.
+    QTest::newRow("larger than a profile")
+        << "large.json" << QByteArray(4 * 1024 * 1024, ' ') + "{}"
+        << "larger than 4 MiB";
+    QTest::newRow("endless device") << "/dev/zero" << QByteArray() << "larger than 4 MiB";
+    QTest::newRow("a folder") << "." << QByteArray() << "a folder, not a file";
 }
 
 void TestHostProfile::loadProfileFailureKeepsProfile() {
@@ -116,8 +130,7 @@ void TestHostProfile::loadProfileFailureKeepsProfile() {
     QFETCH(QByteArray, content);
     QFETCH(QString, problem);
 
-    const QString path =
-        content.isEmpty() ? m_dir.filePath(fileName) : writeFile(fileName, content);
+    const QString path = content.isEmpty() ? existingPath(fileName) : writeFile(fileName, content);
     hostplatform::setValue(QStringLiteral("locale"), QStringLiteral("fr_FR"));
 
     QString error;
@@ -148,6 +161,8 @@ void TestHostProfile::startupProfile_data() {
                              << QJsonValue();
     QTest::newRow("malformed") << "start-broken.json" << QByteArray("{\"probe\": tru}")
                                << "JSON parse error at offset" << QJsonValue();
+    QTest::newRow("endless device")
+        << "/dev/zero" << QByteArray() << "larger than 4 MiB" << QJsonValue();
 }
 
 // A host process started with a bad profile reports it and runs on defaults.
@@ -157,8 +172,7 @@ void TestHostProfile::startupProfile() {
     QFETCH(QString, message);
     QFETCH(QJsonValue, probe);
 
-    const QString path =
-        content.isEmpty() ? m_dir.filePath(fileName) : writeFile(fileName, content);
+    const QString path = content.isEmpty() ? existingPath(fileName) : writeFile(fileName, content);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOST_PLATFORM_PROFILE"), path);

@@ -9,6 +9,7 @@ private slots:
     void badLineNamesItsNumber_data();
     void badLineNamesItsNumber();
     void goodLinesBecomeSteps();
+    void limitsAreTaken();
     void timesResolveToSecondsSince1970();
     void recordedLineReplays();
 };
@@ -29,7 +30,7 @@ void TestScenario::badLineNamesItsNumber_data() {
         << ok + "\n# comment\n" + R"({"call":"updateCloudState","window":"w"})"
         << "line 4: updateCloudState needs \"cloudState\"";
     QTest::newRow("wrong type") << QByteArray(R"({"call":"wait","ms":"long"})")
-                                << "line 1: \"ms\" must be a number";
+                                << "line 1: \"ms\" must be a whole number";
     QTest::newRow("unknown field") << QByteArray(R"({"call":"click","window":"w","force":1})")
                                    << "line 1: click does not take \"force\"";
     QTest::newRow("neither window nor path")
@@ -44,8 +45,41 @@ void TestScenario::badLineNamesItsNumber_data() {
     QTest::newRow("screenshot without a name")
         << QByteArray(R"({"call":"screenshot","name":""})")
         << "line 1: \"name\" must be a plain file name, without folders";
+    const QString msRange = QStringLiteral("\"ms\" must be a whole number from 0 to 86400000");
     QTest::newRow("negative wait")
-        << QByteArray(R"({"call":"wait","ms":-5})") << "line 1: \"ms\" must not be negative";
+        << QByteArray(R"({"call":"wait","ms":-5})") << "line 1: " + msRange;
+    QTest::newRow("wait with a fraction")
+        << QByteArray(R"({"call":"wait","ms":2500.5})") << "line 1: " + msRange;
+    QTest::newRow("wait beyond an int") << ok + R"({"call":"wait","ms":3000000000})"
+                                        << "line 2: " + msRange;
+    QTest::newRow("wait of a day and a millisecond")
+        << QByteArray(R"({"call":"wait","ms":86400001})") << "line 1: " + msRange;
+    const QByteArray open = R"({"call":"openWindow","window":"w","path":"C:/A.docx"})"
+                            "\n";
+    QTest::newRow("width with a fraction")
+        << open + R"({"call":"resize","window":"w","width":300.5,"height":200})"
+        << "line 2: \"width\" must be a whole number from 1 to 16384";
+    QTest::newRow("width of 0") << open + R"({"call":"resize","window":"w","width":0,"height":200})"
+                                << "line 2: \"width\" must be a whole number from 1 to 16384";
+    QTest::newRow("height beyond any screen")
+        << open + R"({"call":"resize","window":"w","width":300,"height":16385})"
+        << "line 2: \"height\" must be a whole number from 1 to 16384";
+    QTest::newRow("negative height")
+        << open + R"({"call":"resize","window":"w","width":300,"height":-5})"
+        << "line 2: \"height\" must be a whole number from 1 to 16384";
+    QTest::newRow("screenshot name with a NUL")
+        << QByteArray(R"({"call":"screenshot","name":"a\u0000b"})")
+        << "line 1: \"name\" must not hold control characters (it holds U+0000)";
+    QTest::newRow("screenshot name with a line feed")
+        << QByteArray(R"({"call":"screenshot","name":"a\nb"})")
+        << "line 1: \"name\" must not hold control characters (it holds U+000A)";
+    QTest::newRow("screenshot name with a DEL")
+        << QByteArray(R"({"call":"screenshot","name":"a\u007f"})")
+        << "line 1: \"name\" must not hold control characters (it holds U+007F)";
+    QTest::newRow("window opened again on another document")
+        << open + ok + R"({"call":"openWindow","window":"w","path":"C:/B.docx"})"
+        << "line 3: window \"w\" was opened on \"C:/A.docx\" at line 1; it cannot show "
+           "\"C:/B.docx\"";
 }
 
 void TestScenario::badLineNamesItsNumber() {
@@ -77,6 +111,32 @@ void TestScenario::goodLinesBecomeSteps() {
     QCOMPARE(steps[1].args.value("cloudState").toObject().value("majorState").toInt(), 6);
     QCOMPARE(steps[1].args.value("thread").toString(), QStringLiteral("worker"));
     QCOMPARE(steps[2].args.value("expectText").toString(), QStringLiteral("Updated"));
+}
+
+// The ends of each range, a whole number written with an exponent, a name
+// outside ASCII and a window opened again on its own document are taken.
+void TestScenario::limitsAreTaken() {
+    const QByteArray text = R"({"call":"openWindow","window":"w","path":"C:/A.docx"})"
+                            "\n"
+                            R"({"call":"wait","ms":0})"
+                            "\n"
+                            R"({"call":"wait","ms":86400000})"
+                            "\n"
+                            R"({"call":"wait","ms":2.5e3})"
+                            "\n"
+                            R"({"call":"resize","window":"w","width":1,"height":16384})"
+                            "\n"
+                            R"({"call":"openWindow","window":"w","path":"C:/A.docx"})"
+                            "\n"
+                            R"({"call":"openWindow","window":"v","path":"C:/B.docx"})"
+                            "\n"
+                            R"({"call":"screenshot","name":"état № 1"})";
+    QList<ScenarioStep> steps;
+    QString error;
+    QVERIFY2(Scenario::parse(text, &steps, &error), qPrintable(error));
+    QCOMPARE(steps.size(), 8);
+    QCOMPARE(steps[3].args.value("ms").toInt(), 2500);
+    QCOMPARE(steps[7].args.value("name").toString(), QStringLiteral("état № 1"));
 }
 
 void TestScenario::timesResolveToSecondsSince1970() {

@@ -152,8 +152,13 @@
     </message>
     <message>
         <location filename="../../button/kcastatedescription.cpp" line="0"/>
-        <source>Last cloud update: %1</source>
-        <translation>Last cloud update: %1</translation>
+        <source>Last cloud update: %1 at %2</source>
+        <translation>Last cloud update: %1 at %2</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Cloud state of this document</source>
+        <translation>Cloud state of this document</translation>
     </message>
 </context>
 </TS>

@@ -210,12 +210,20 @@ def run(host_path, module_path, work, procs):
     start = len(speech.messages())
     push(host, cloud, UNLOCKED, {})
     end = speech.wait_for("the toast", lambda m: TOAST in m, start)
-    end = speech.wait_for("the toast's detail", lambda m: DESCRIBED in m, end - 1)
-    heard = speech.messages()[start:end]
-    common.expect(any(m == "notification " + TOAST for m in heard),
+    # Orca cuts what it says short for each new thing it says; a voice takes
+    # its time, this log does not. So the toast is heard whole when nothing is
+    # said after it until the next change, which comes after it in the
+    # host's order and in Orca's.
+    mark = speech.wait_for("the toast's detail", lambda m: DESCRIBED in m, end - 1)
+    push(host, SYNCED, UNLOCKED, {})
+    end = speech.wait_for("the change after the toast", lambda m: "Updated" in m, mark)
+    heard = speech.messages()[start:end - 1]
+    common.expect(heard[:1] == ["notification " + TOAST] and times_said(TOAST, heard) == 1,
                   "the toast is heard whole: %r" % heard)
-    common.expect(times_said(name, heard) == 1,
-                  "the change that raised the toast is said with it, once: %r" % heard)
+    common.expect(times_said(name, heard) == 1 and
+                  not any(m.startswith("notification") for m in heard[1:]),
+                  "the change that raised the toast is said with it, once, and nothing "
+                  "after it: %r" % heard)
 
     host.send({"cmd": "quit"})
     host.process.wait(timeout=WAIT)

@@ -1,5 +1,7 @@
 #include "kcaaccessibleprompt.h"
 
+#include "button/kcaaccessibleannouncer.h"
+
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
@@ -9,6 +11,7 @@ namespace zizuredarazar {
 namespace {
 
 const char PromptMessageProperty[] = "zizuredarazarPromptMessage";
+const char PromptDetailProperty[] = "zizuredarazarPromptDetail";
 
 QAccessibleInterface* promptFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType() || !object->property(PromptMessageProperty).isValid())
@@ -54,6 +57,11 @@ QString KCAAccessiblePrompt::text(QAccessible::Text t) const {
         if (!message.isEmpty())
             return message;
     }
+    if (t == QAccessible::Description) {
+        const QString detail = object()->property(PromptDetailProperty).toString();
+        if (!detail.isEmpty())
+            return detail;
+    }
     return QAccessibleWidget::text(t);
 }
 
@@ -62,6 +70,9 @@ void KCAAccessiblePrompt::expose(QWidget* prompt, const QString& message) {
         return;
     registration();
     prompt->setProperty(PromptMessageProperty, message);
+    // The prompt is said last and cuts short what is said before it: it says
+    // the state change that raised it too.
+    prompt->setProperty(PromptDetailProperty, KCAAccessibleAnnouncer::takePending());
     // A face Qt made for the widget before it was marked would stay in its cache.
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(prompt);
     if (face && !dynamic_cast<KCAAccessiblePrompt*>(face))

@@ -6,7 +6,8 @@ namespace zizuredarazar {
 
 // How assistive technology meets a prompt the module raises over a window
 // (the connection toast): as a notification, named by its message, that is
-// announced when it appears. The prompt widget is the host's; the module
+// announced when it appears, described by the state change of the focused
+// button that raised it. The prompt widget is the host's; the module
 // lends it this face through an accessibility factory of its own, which it
 // takes back, with every face still alive, when the module is unloaded.
 class KCAAccessiblePrompt : public QAccessibleWidget {

@@ -2,6 +2,7 @@
 
 #include "button/hostscale.h"
 #include "button/hosttoolbuttonpainting_p.h"
+#include "button/kcaaccessibleannouncer.h"
 #include "button/kcaaccessibleprompt.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
@@ -144,10 +145,10 @@ void KCAFileStateButton::delayInit() {
         applyLength(isTransferType(shownType));
     } else if (isSupportShareAndCooperationV2()) {
         applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
-        setStateDetail(text());
+        setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
     } else {
         applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
-        setStateDetail(text());
+        setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
     }
     if (!self)
         return;
@@ -525,6 +526,7 @@ void KCAFileStateButton::updateAccessibleDescription() {
 
 void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     setText(info.text);
+    KCAAccessibleAnnouncer::stateShown(this);
     const QString path = iconPathForType(info.type);
     if (path.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zizuredarazar {
@@ -14,7 +15,9 @@ QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateIn
 
 QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateInfo& state,
                                       const KCAStateRelatedItemInfo& item, const QString& updated) {
-    QStringList lines{shown.text};
+    // The name says the state already: the description tells what the button
+    // is about and what the state's text leaves out.
+    QStringList lines{tr("Cloud state of this document")};
     if (!updated.isEmpty())
         lines << updated;
     if (shown.type == DisplayType::Locked || shown.type == DisplayType::Collaborating) {
@@ -34,7 +37,9 @@ QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateIn
     return lines.join(QLatin1Char('\n'));
 }
 
-// The same times the button shows as "Updated" carry no date here.
+// The same times the button shows without a time carry no date here. The
+// date is the locale's long form, with month and weekday in words, and the
+// time has no seconds: short forms read aloud as "Dec" and digit by digit.
 QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime,
                                             const QLocale& locale, const QString& wording) {
     bool ok = false;
@@ -42,11 +47,14 @@ QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime,
     if (!ok || seconds == 0 || seconds == 4294967295u)
         return QString();
     const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
-    return wording.arg(locale.toString(when, QLocale::ShortFormat));
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]s+")));
+    return wording.arg(locale.toString(when.date(), QLocale::LongFormat),
+                       locale.toString(when.time(), timeFormat));
 }
 
 QString KCAStateDescription::updateTimeWording() {
-    return tr("Last cloud update: %1");
+    return tr("Last cloud update: %1 at %2");
 }
 
 } // namespace zizuredarazar

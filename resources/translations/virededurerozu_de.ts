@@ -152,8 +152,13 @@
     </message>
     <message>
         <location filename="../../button/kcastatedescription.cpp" line="0"/>
-        <source>Last cloud update: %1</source>
-        <translation>Letzte Aktualisierung in der Cloud: %1</translation>
+        <source>Last cloud update: %1 at %2</source>
+        <translation>Letzte Aktualisierung in der Cloud: %1 um %2</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Cloud state of this document</source>
+        <translation>Cloud-Status dieses Dokuments</translation>
     </message>
 </context>
 </TS>

@@ -7,7 +7,7 @@
         <location filename="../../button/kcafilestatebutton.cpp" line="+149"/>
         <location line="+86"/>
         <source>Is Querying</source>
-        <translation>Is Querying</translation>
+        <translation>Querying</translation>
     </message>
     <message>
         <location line="+39"/>
@@ -20,39 +20,39 @@
         <location line="+6"/>
         <location line="+28"/>
         <source>Not Upload</source>
-        <translation>Not Upload</translation>
+        <translation>Not in cloud</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Is In Conflict</source>
-        <translation>Is In Conflict</translation>
+        <translation>In conflict</translation>
     </message>
     <message>
         <location line="-31"/>
         <location line="+9"/>
         <location line="+3"/>
         <source>Connection failure</source>
-        <translation>Connection failure</translation>
+        <translation>Unreachable</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>NetworK Exception</source>
-        <translation>NetworK Exception</translation>
+        <translation>No network</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Access Failed</source>
-        <translation>Access Failed</translation>
+        <translation>No access</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Update Failed</source>
-        <translation>Update Failed</translation>
+        <translation>Sync failed</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Updated</source>
-        <translation>Updated</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -60,22 +60,22 @@
         <location line="+2"/>
         <location line="+1"/>
         <source>%1 Update</source>
-        <translation>%1 Update</translation>
+        <translation>Saved %1</translation>
     </message>
     <message numerus="yes">
         <location line="-1"/>
         <source>%1 months ago </source>
         <translation>
-            <numerusform>%1 month ago </numerusform>
-            <numerusform>%1 months ago </numerusform>
+            <numerusform>%1 month ago</numerusform>
+            <numerusform>%1 months ago</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%1 years ago </source>
         <translation>
-            <numerusform>%1 year ago </numerusform>
-            <numerusform>%1 years ago </numerusform>
+            <numerusform>%1 year ago</numerusform>
+            <numerusform>%1 years ago</numerusform>
         </translation>
     </message>
     <message>
@@ -87,43 +87,43 @@
     <message>
         <location line="-17"/>
         <source>To Upload</source>
-        <translation>To Upload</translation>
+        <translation>To upload</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Is Modified</source>
-        <translation>Is Modified</translation>
+        <translation>Modified</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Has New Version</source>
-        <translation>Has New Version</translation>
+        <translation>New version</translation>
     </message>
     <message>
         <location line="-38"/>
         <source>History Version</source>
-        <translation>History Version</translation>
+        <translation>Old version</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Is Collaborating</source>
-        <translation>Is Collaborating</translation>
+        <translation>Co-editing</translation>
     </message>
     <message>
         <location line="-1"/>
         <location line="+3"/>
         <source>Is Locked</source>
-        <translation>Is Locked</translation>
+        <translation>Locked</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Document Offline</source>
-        <translation>Document Offline</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>cloudspace full</source>
-        <translation>cloudspace full</translation>
+        <translation>Cloud full</translation>
     </message>
     <message>
         <location line="+406"/>
@@ -152,8 +152,13 @@
     </message>
     <message>
         <location filename="../../button/kcastatedescription.cpp" line="0"/>
-        <source>Last cloud update: %1</source>
-        <translation>Last cloud update: %1</translation>
+        <source>Last cloud update: %1 at %2</source>
+        <translation>Last cloud update: %1 at %2</translation>
+    </message>
+    <message>
+        <location filename="../../button/kcastatedescription.cpp" line="0"/>
+        <source>Cloud state of this document</source>
+        <translation>Cloud state of this document</translation>
     </message>
 </context>
 </TS>

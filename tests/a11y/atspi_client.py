@@ -366,7 +366,7 @@ def run(host_path, module_path, work, procs):
     del client.events[:]
     host.push((2, 6, 0), lock={"lockType": 1, "lockUserId": "alice", "lockDevName": "ALICE-PC"})
     wait_for("the locked state", lambda: ours.name == "Is Locked", pump=client.pump)
-    expect(ours.description == "Is Locked\nUser: alice\nDevice: ALICE-PC",
+    expect(ours.description == "Cloud state of this document\nUser: alice\nDevice: ALICE-PC",
            "the description names the lock holder and the device: %r" % ours.description)
     host.sync()
     deadline = time.monotonic() + 1.0

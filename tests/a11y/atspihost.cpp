@@ -5,6 +5,7 @@
 //   {"cmd":"push","itemInfo":{...},"state":{...}}  a state for the window's file
 //   {"cmd":"sync"}  prints the host calls and telemetry events since the last
 //                   sync, one "CALL ..." or "EVENT ..." line each, then "SYNC"
+//   {"cmd":"focus"}  gives the module's button the keyboard focus, as Tab does
 //   {"cmd":"quit"}
 // It prints "READY" once the window is shown and active.
 
@@ -133,6 +134,8 @@ public:
                 say(QStringLiteral("EVENT ") + events.at(i).name);
             eventsSeen = events.size();
             say(QStringLiteral("SYNC"));
+        } else if (cmd == QLatin1String("focus")) {
+            button->setFocus(Qt::TabFocusReason);
         } else if (cmd == QLatin1String("quit")) {
             QCoreApplication::quit();
         } else if (!line.trimmed().isEmpty()) {

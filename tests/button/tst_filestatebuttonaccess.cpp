@@ -8,6 +8,7 @@
 #include "common/testmain.h"
 #include "deletingpanelcontrol.h"
 
+#include "button/kcaaccessibleannouncer.h"
 #include "button/kcastartupgrace.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -41,6 +42,9 @@ KToolButton* hostButton(QWidget* parent, const QString& text) {
     return b;
 }
 
+const QString Described = QStringLiteral("Cloud state of this document");
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
 const QString ToastText =
     QStringLiteral("Unable to connect to the server, please check the network first.");
 
@@ -53,8 +57,8 @@ qint64 fakeClock() {
 class UpdateLineTranslator : public QTranslator {
 public:
     QString translate(const char*, const char* sourceText, const char*, int) const override {
-        return qstrcmp(sourceText, "Last cloud update: %1") == 0
-                   ? QStringLiteral("Cloud copy of %1")
+        return qstrcmp(sourceText, "Last cloud update: %1 at %2") == 0
+                   ? QStringLiteral("Cloud copy of %1, %2")
                    : QString();
     }
     bool isEmpty() const override { return false; }
@@ -105,11 +109,16 @@ private slots:
 
     void descriptionCarriesStateDetail_data();
     void descriptionCarriesStateDetail();
+    void descriptionTimeIsSpeakable_data();
+    void descriptionTimeIsSpeakable();
     void descriptionFollowsStateOnce();
     void descriptionTimeFollowsValueLocaleAndWording();
     void ownToolTipIsDescription();
     void noStateLeavesButtonWithoutName();
 
+    void focusedChangeIsAnnouncedOnce();
+    void announcementNeedsTheFocus();
+    void toastSaysTheChangeThatRaisedIt();
     void toastIsAnnouncedNotification();
     void toastCloseControlIsReachableAndNamed();
 
@@ -120,6 +129,8 @@ private:
     void push(const QJsonObject& cloudState);
     void pushState(const QJsonObject& itemInfo, const QJsonObject& state);
     void activate(Activation how);
+    void focusButton();
+    QList<AccessibleEventRecord> announcements(const AccessibilityRecorder& recorder) const;
 
     // The state manager keeps a file's record between tests: each test has its own file.
     QString filePath;
@@ -430,6 +441,7 @@ void TestFileStateButtonAccess::keyboardFocusDrawsStyleFrame() {
 void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::addColumn<QJsonObject>("itemInfo");
     QTest::addColumn<QJsonObject>("state");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
     const QDateTime when = QDateTime::currentDateTime().addSecs(-60);
@@ -440,44 +452,82 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::newRow("synced, with its time")
         << QJsonObject{{"newCloudVersionTime", seconds}}
         << QJsonObject{{"cloudState", cloud(2, 6, 0)}}
-        << QStringLiteral("%1 Update\nLast cloud update: %2")
-               .arg(when.toString("hh:mm"), QLocale().toString(when, QLocale::ShortFormat));
+        << QStringLiteral("%1 Update").arg(when.toString("hh:mm"))
+        << Described + QStringLiteral("\nLast cloud update: %1 at %2")
+                           .arg(English.toString(when.date(), "dddd, MMMM d, yyyy"),
+                                English.toString(when.time(), "h:mm AP"));
     QTest::newRow("synced, time unknown")
         << QJsonObject{{"newCloudVersionTime", "4294967295"}}
-        << QJsonObject{{"cloudState", cloud(2, 6, 0)}} << QStringLiteral("Updated");
+        << QJsonObject{{"cloudState", cloud(2, 6, 0)}} << QStringLiteral("Updated") << Described;
     QTest::newRow("locked: holder and device")
         << QJsonObject()
         << QJsonObject{{"cloudState", cloud(2, 6, 0)},
                        {"lockInfo", QJsonObject{{"lockType", 1},
                                                 {"lockUserId", "alice"},
                                                 {"lockDevName", "ALICE-PC"}}}}
-        << QStringLiteral("Is Locked\nUser: alice\nDevice: ALICE-PC");
+        << QStringLiteral("Is Locked")
+        << Described + QStringLiteral("\nUser: alice\nDevice: ALICE-PC");
     QTest::newRow("co-edited: only the device known")
         << QJsonObject()
         << QJsonObject{{"cloudState", cloud(2, 5, 0)},
                        {"lockInfo", QJsonObject{{"lockType", 2}, {"lockDevName", "Tablet İ"}}}}
-        << QStringLiteral("Is Collaborating\nDevice: Tablet İ");
+        << QStringLiteral("Is Collaborating") << Described + QStringLiteral("\nDevice: Tablet İ");
     QTest::newRow("failure with message and code")
         << QJsonObject{{"errMsg", "The cloud space is read-only"}, {"errCode", 507}}
-        << QJsonObject{{"cloudState", cloud(2, 19, 0)}}
-        << QStringLiteral("Update Failed\nFailure: The cloud space is read-only\nError code 507");
+        << QJsonObject{{"cloudState", cloud(2, 19, 0)}} << QStringLiteral("Update Failed")
+        << Described + QStringLiteral("\nFailure: The cloud space is read-only\nError code 507");
     QTest::newRow("no failure detail outside an error")
         << QJsonObject{{"errMsg", "stale"}, {"errCode", 3}}
-        << QJsonObject{{"cloudState", cloud(2, 7, 0)}} << QStringLiteral("Has New Version");
+        << QJsonObject{{"cloudState", cloud(2, 7, 0)}} << QStringLiteral("Has New Version")
+        << Described;
 }
 
+// The description says what the button is about and what its name leaves
+// out, and never the name again: a screen reader reads both in a row.
 void TestFileStateButtonAccess::descriptionCarriesStateDetail() {
     QFETCH(QJsonObject, itemInfo);
     QFETCH(QJsonObject, state);
+    QFETCH(QString, name);
     QFETCH(QString, description);
+    const QLocale before;
+    QLocale::setDefault(English);
     build();
     showAndActivate();
 
     pushState(itemInfo, state);
+    QLocale::setDefault(before);
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->text(QAccessible::Description), description);
-    QCOMPARE(iface->text(QAccessible::Name), description.section(QLatin1Char('\n'), 0, 0));
+    QVERIFY(!description.contains(name));
+}
+
+void TestFileStateButtonAccess::descriptionTimeIsSpeakable_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("en_US") << English << QStringLiteral("Friday, December 25, 2026 at 11:05 AM");
+    QTest::newRow("C") << QLocale::c() << QStringLiteral("Friday, 25 December 2026 at 11:05");
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                           << QStringLiteral("Freitag, 25. Dezember 2026 at 11:05");
+}
+
+// The time of the last update as a voice reads it well: weekday and month in
+// words, no seconds (short forms are read "Dec" and digit by digit).
+void TestFileStateButtonAccess::descriptionTimeIsSpeakable() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, line);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    build();
+    showAndActivate();
+    const QDateTime when(QDate(2026, 12, 25), QTime(11, 5, 0));
+    pushState(QJsonObject{{"newCloudVersionTime", QString::number(when.toSecsSinceEpoch())}},
+              QJsonObject{{"cloudState",
+                           QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}}});
+    QLocale::setDefault(before);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+             Described + QStringLiteral("\nLast cloud update: ") + line);
 }
 
 // The update-time line is formatted once per time, not once per push: a new
@@ -500,30 +550,35 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
             ->text(QAccessible::Description)
             .section(QLatin1Char('\n'), 1);
     };
-    auto shortForm = [](const QLocale& locale, const QDateTime& when) {
-        return locale.toString(when, QLocale::ShortFormat);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    auto spokenForm = [german](const QLocale& locale, const QDateTime& when) {
+        return locale.toString(when.date(), QLocale::LongFormat) + QStringLiteral(" at ") +
+               locale.toString(when.time(), locale == german ? "HH:mm" : "h:mm AP");
     };
+    const QLocale before;
+    QLocale::setDefault(English);
 
     pushState(timeOf(first), synced);
-    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(shortForm(QLocale(), first)));
+    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(spokenForm(English, first)));
     pushState(timeOf(second), newer);
-    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(shortForm(QLocale(), second)));
+    QCOMPARE(timeLine(), QStringLiteral("Last cloud update: %1").arg(spokenForm(English, second)));
 
-    const QLocale before;
-    const QLocale german(QLocale::German, QLocale::Germany);
-    QVERIFY(shortForm(german, second) != shortForm(before, second));
+    QVERIFY(spokenForm(german, second) != spokenForm(English, second));
     QLocale::setDefault(german);
     pushState(timeOf(second), synced);
     const QString germanLine = timeLine();
-    QLocale::setDefault(before);
-    QCOMPARE(germanLine, QStringLiteral("Last cloud update: %1").arg(shortForm(german, second)));
+    QLocale::setDefault(English);
+    QCOMPARE(germanLine, QStringLiteral("Last cloud update: %1").arg(spokenForm(german, second)));
 
     UpdateLineTranslator translator;
     QCoreApplication::installTranslator(&translator);
     pushState(timeOf(second), newer);
     const QString translatedLine = timeLine();
     QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(translatedLine, QStringLiteral("Cloud copy of %1").arg(shortForm(before, second)));
+    QLocale::setDefault(before);
+    QCOMPARE(translatedLine, QStringLiteral("Cloud copy of %1, %2")
+                                 .arg(English.toString(second.date(), QLocale::LongFormat),
+                                      English.toString(second.time(), "h:mm AP")));
 }
 
 // Each change of the detail is announced once, with the name change of the
@@ -532,7 +587,7 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
     build();
     showAndActivate();
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
-             QStringLiteral("Is Querying"));
+             Described);
     AccessibilityRecorder recorder;
     const QJsonObject locked{
         {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}},
@@ -550,7 +605,7 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
     pushState(QJsonObject(), QJsonObject{{"lockInfo", QJsonObject{{"lockUserId", "bob"}}}});
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
     QCOMPARE(recorder.namesAnnounced(button), QStringList());
-    QCOMPARE(button->accessibleDescription(), QStringLiteral("Is Locked\nUser: bob"));
+    QCOMPARE(button->accessibleDescription(), Described + QStringLiteral("\nUser: bob"));
 }
 
 void TestFileStateButtonAccess::ownToolTipIsDescription() {
@@ -567,7 +622,7 @@ void TestFileStateButtonAccess::ownToolTipIsDescription() {
              QStringLiteral("A newer version is in the cloud"));
 
     button->setToolTip(QString());
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Is In Conflict"));
+    QCOMPARE(iface->text(QAccessible::Description), Described);
 }
 
 // Every state the mapping shows gives the button a text, and so a name:
@@ -601,6 +656,102 @@ void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
     push(QJsonObject{{"assistState", 2}, {"majorState", 2}, {"minorState", 203}});
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
              QStringLiteral("Connection failure"));
+}
+
+void TestFileStateButtonAccess::focusButton() {
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button.data());
+}
+
+// The notifications the button's announcer has made appear.
+QList<AccessibleEventRecord>
+TestFileStateButtonAccess::announcements(const AccessibilityRecorder& recorder) const {
+    auto* announcer =
+        button->findChild<KCAAccessibleAnnouncer*>(QString(), Qt::FindDirectChildrenOnly);
+    return announcer ? recorder.events(announcer, QAccessible::ObjectShow)
+                     : QList<AccessibleEventRecord>();
+}
+
+// Qt's own name change reaches a screen reader as an object, not a text: the
+// change under the user's focus is told once more, as a notification that
+// appears in the button, named and described as the button now is. Changes
+// of one turn are told once, with the last; a push that changes nothing, or a
+// transfer that goes on, tells nothing.
+void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
+    build();
+    showAndActivate();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    focusButton();
+    QCoreApplication::processEvents();
+    AccessibilityRecorder recorder;
+
+    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    QCOMPARE(announcements(recorder).size(), 0);
+    QCoreApplication::processEvents();
+    QList<AccessibleEventRecord> told = announcements(recorder);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().name, QStringLiteral("Is In Conflict"));
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(told.first().object);
+    QVERIFY(notice);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QVERIFY(!notice->state().invisible);
+    QCOMPARE(notice->text(QAccessible::Description), Described);
+    QCOMPARE(notice->parent()->object(), button.data());
+
+    recorder.clear();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 13}, {"minorState", 0}});
+    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    QCoreApplication::processEvents();
+    told = announcements(recorder);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().name, QStringLiteral("Updated"));
+
+    recorder.clear();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 13}, {"minorState", 0}});
+    QCoreApplication::processEvents();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 14}, {"minorState", 0}});
+    push(QJsonObject{{"assistState", 2}, {"majorState", 14}, {"minorState", 0}});
+    QCoreApplication::processEvents();
+    told = announcements(recorder);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().name, QStringLiteral("Updating"));
+}
+
+// A change away from the user's focus is not told: the screen reader is
+// elsewhere and would speak over what the user is doing.
+void TestFileStateButtonAccess::announcementNeedsTheFocus() {
+    build();
+    showAndActivate();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    document->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), document);
+    AccessibilityRecorder recorder;
+
+    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    QCoreApplication::processEvents();
+    QCOMPARE(announcements(recorder).size(), 0);
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is In Conflict"});
+}
+
+// The toast is spoken last and would cut a notice told before it short: it
+// carries the change that raised it, and the change is not told on its own.
+void TestFileStateButtonAccess::toastSaysTheChangeThatRaisedIt() {
+    build();
+    showAndActivate();
+    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    focusButton();
+    QCoreApplication::processEvents();
+    AccessibilityRecorder recorder;
+
+    KLiteToastWidget* toast = raiseConnectionToast();
+    QVERIFY(toast);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(announcements(recorder).size(), 0);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(toast);
+    QCOMPARE(iface->text(QAccessible::Name), ToastText);
+    QCOMPARE(iface->text(QAccessible::Description),
+             QStringLiteral("Connection failure\n") + Described);
 }
 
 // The connection is lost after the start-up grace: the road a user meets.

@@ -77,6 +77,8 @@ private slots:
     void updateTimeTextFollowsTheClock();
     void germanTextShowsWhatInforms_data();
     void germanTextShowsWhatInforms();
+    void englishTextShowsWhole_data();
+    void englishTextShowsWhole();
     void iconPath_data();
     void iconPath();
     void skinIconIsSetOnTheButton_data();
@@ -89,6 +91,8 @@ private slots:
 private:
     void show(const QString& path, const KCAStateInfo& state,
               const KCAStateRelatedItemInfo& extraItem = KCAStateRelatedItemInfo());
+    void checkTextShowsAtCap(const QString& locale, const QFont& font, const KCAStateInfo& state,
+                             int daysAgo, const QString& informs);
 
     QWidget* parent = nullptr;
     KCAFileStateButton* button = nullptr;
@@ -511,10 +515,10 @@ void TestFileStateButtonDisplay::updateTimeUsesNumerusForms_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("daysAgo");
     QTest::addColumn<QString>("text");
-    QTest::newRow("en, 1 month") << "en_US" << 45 << QString("1 month ago  Update");
-    QTest::newRow("en, 2 months") << "en_US" << 75 << QString("2 months ago  Update");
-    QTest::newRow("en, 1 year") << "en_US" << 400 << QString("1 year ago  Update");
-    QTest::newRow("en, 2 years") << "en_US" << 800 << QString("2 years ago  Update");
+    QTest::newRow("en, 1 month") << "en_US" << 45 << QString("Saved 1 month ago");
+    QTest::newRow("en, 2 months") << "en_US" << 75 << QString("Saved 2 months ago");
+    QTest::newRow("en, 1 year") << "en_US" << 400 << QString("Saved 1 year ago");
+    QTest::newRow("en, 2 years") << "en_US" << 800 << QString("Saved 2 years ago");
     QTest::newRow("de, 1 month") << "de_DE" << 45 << QString("vor 1 Monat aktualisiert");
     QTest::newRow("de, 11 months") << "de_DE" << 340 << QString("vor 11 Monaten aktualisiert");
     QTest::newRow("de, 1 year") << "de_DE" << 400 << QString("vor 1 Jahr aktualisiert");
@@ -646,18 +650,67 @@ void TestFileStateButtonDisplay::germanTextShowsWhatInforms() {
     QFETCH(KCAStateInfo, state);
     QFETCH(int, daysAgo);
     QFETCH(QString, informs);
+    QFont font = parent->font();
+    font.setPixelSize(12);
+    checkTextShowsAtCap(QStringLiteral("de_DE"), font, state, daysAgo, informs);
+}
+
+void TestFileStateButtonDisplay::englishTextShowsWhole_data() {
+    QTest::addColumn<KCAStateInfo>("state");
+    QTest::addColumn<int>("daysAgo"); // of the update time; -1: none
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QString("Querying");
+    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QString("Connecting");
+    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QString("Not in cloud");
+    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QString("In conflict");
+    QTest::newRow("connection failure") << cloudState(3, 6, 0) << -1 << QString("Unreachable");
+    QTest::newRow("network exception") << cloudState(2, 1, 101) << -1 << QString("No network");
+    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QString("No access");
+    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QString("Sync failed");
+    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QString("Saved");
+    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QString("Updating");
+    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QString("To upload");
+    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1 << QString("Modified");
+    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QString("New version");
+    QTest::newRow("history version") << cloudState(2, 6, 0) << -2 << QString("Old version");
+    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QString("Co-editing");
+    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QString("Locked");
+    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QString("Offline");
+    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QString("Cloud full");
+    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QString("Saved 10:42");
+    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QString("Saved 07-11");
+}
+
+// At the platform's usual font every English state shows whole in the room
+// the button is capped to, the way a button without the cap draws it.
+void TestFileStateButtonDisplay::englishTextShowsWhole() {
+    QFETCH(KCAStateInfo, state);
+    QFETCH(int, daysAgo);
+    QFETCH(QString, text);
+    checkTextShowsAtCap(QStringLiteral("en_US"), QFont(QStringLiteral("DejaVu Sans"), 10), state,
+                        daysAgo, QString());
+    if (!QTest::currentTestFailed())
+        QCOMPARE(button->text(), text);
+}
+
+// Draws the state capped and uncapped and compares where the text (or the
+// part that informs) lies; daysAgo -2 shows a history version.
+void TestFileStateButtonDisplay::checkTextShowsAtCap(const QString& locale, const QFont& font,
+                                                     const KCAStateInfo& state, int daysAgo,
+                                                     const QString& informs) {
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
-    hostplatform::setValue(QStringLiteral("locale"), QStringLiteral("de_DE"));
+    hostplatform::setValue(QStringLiteral("locale"), locale);
     QVERIFY(KCAUiHandler::instance()->init());
     pinnedNow = Noon;
     KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
-    QFont font = parent->font();
-    font.setPixelSize(12);
     parent->setFont(font);
     KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
     if (daysAgo >= 0)
         item.newCloudVersionTime =
             secondsOf(QDateTime(Noon.date().addDays(-daysAgo), QTime(10, 42)));
+    if (daysAgo == -2)
+        item.historyId = QStringLiteral("h-7");
     auto* wide = new KCAFileStateButton(parent, 1);
     for (KCAFileStateButton* b : {button, wide}) {
         b->show();

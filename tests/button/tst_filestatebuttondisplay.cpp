@@ -344,7 +344,7 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     show(a, cloudState(2, 13, 0));
     KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
     QVERIFY(arrow);
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(arrow->isAnimating());
     const QString text = button->text();
     const qint64 iconKey = button->icon().cacheKey();
     const QImage fallback = ButtonTestProbe::fallbackPixmap(button).toImage();
@@ -361,7 +361,7 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     QCOMPARE(button->maximumSize(), maximum);
     QCOMPARE(button->buttonStyle(), style);
     QVERIFY(arrow->isVisibleTo(button));
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(arrow->isAnimating());
     QVERIFY(!ButtonTestProbe::compactByState(button));
     QVERIFY(hostplatform::logJournal().isEmpty());
     // The memory of the file moves on all the same.

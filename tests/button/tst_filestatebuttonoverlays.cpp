@@ -62,6 +62,8 @@ private slots:
     void resentTransferKeepsAnimating();
     void overlayShowsButtonBeneath_data();
     void overlayShowsButtonBeneath();
+    void backdropsOfAWindowAreRenderedOnce_data();
+    void backdropsOfAWindowAreRenderedOnce();
     void backdropRenderAsksNothingOfTheHost();
     void rotatingOverlayFollowsTheScale();
     void paintsOnWhilePanelShown_data();
@@ -407,6 +409,88 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
             colours.insert(beneath.pixel(x, y));
     }
     QVERIFY(colours.size() > 1);
+}
+
+void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce_data() {
+    QTest::addColumn<bool>("style2024");
+    QTest::newRow("arrows") << false;
+    QTest::newRow("rotations") << true;
+}
+
+// A window repainted with many animating buttons renders what lies beneath
+// their overlays once, and each overlay still shows exactly the window
+// without it, on a gradient that differs from button to button.
+void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
+    QFETCH(bool, style2024);
+    applySwitches(Switches{false, false, style2024});
+    parent->resize(640, 80);
+    QLinearGradient shade(0, 0, parent->width(), parent->height());
+    shade.setColorAt(0, QColor(250, 250, 255));
+    shade.setColorAt(1, QColor(120, 140, 200));
+    QPalette palette = parent->palette();
+    palette.setBrush(QPalette::Window, shade);
+    parent->setPalette(palette);
+    parent->setAutoFillBackground(true);
+    QList<KCAFileStateButton*> buttons{button};
+    for (int i = 1; i < 5; ++i)
+        buttons << new KCAFileStateButton(parent, 1);
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons.at(i)->setGeometry(5 + 125 * i, 7 + 9 * i % 40, 120, 24);
+        buttons.at(i)->stateRelatedItem()->notifyStateChanged(
+            cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\%1.docx").arg(i)), QJsonObject());
+    }
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    QList<QWidget*> overlays;
+    for (KCAFileStateButton* b : qAsConst(buttons)) {
+        if (style2024) {
+            KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(b);
+            QVERIFY(rotating);
+            rotating->setRotating(false);
+            ButtonTestProbe::clearPicture(rotating);
+            overlays << rotating;
+        } else {
+            KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b);
+            QVERIFY(arrow);
+            arrow->setAnimating(false);
+            ButtonTestProbe::clearPicture(arrow);
+            overlays << arrow;
+        }
+    }
+    auto pending = [&buttons]() {
+        return std::any_of(buttons.begin(), buttons.end(), [](const KCAFileStateButton* b) {
+            return ButtonTestProbe::backdropRefreshPending(b);
+        });
+    };
+    QTRY_VERIFY(!pending());
+
+    const int rendersBefore = KCABackdropScheduler::rendersForTesting();
+    parent->repaint();
+    QVERIFY(pending());
+    QTRY_VERIFY(!pending());
+    QCOMPARE(KCABackdropScheduler::rendersForTesting() - rendersBefore, 1);
+
+    for (QWidget* overlay : qAsConst(overlays)) {
+        const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
+        overlay->hide();
+        const QImage beneath = parent->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        overlay->show();
+        QTRY_VERIFY(!pending());
+        const QImage seen = overlay->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(seen.size(), beneath.size());
+        // A gradient drawn in another piece may round one level otherwise.
+        int difference = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb a = seen.pixel(x, y);
+                const QRgb b = beneath.pixel(x, y);
+                difference =
+                    std::max({difference, std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(difference <= 1, qPrintable(QString::number(difference)));
+    }
 }
 
 // Rendering what lies beneath an overlay paints the button into a picture;

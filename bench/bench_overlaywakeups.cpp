@@ -1,8 +1,8 @@
 // How often twenty document windows animating a transfer wake the host: the
 // voluntary context switches of the whole process (every thread) over a
-// fixed period, with the windows uploading and, for the floor, with the same
-// windows idle. Meant for a real display server (`xvfb-run -a`); without a
-// display it runs on the offscreen platform and says so.
+// fixed period, with the windows uploading (each transfer started 23 ms after
+// the one before) and, for the floor, with the same windows idle. Meant for a real display server
+// (`xvfb-run -a`); without a display it runs on the offscreen platform and says so.
 
 #include "shownbutton.h"
 #include "statebenchsupport.h"
@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kWindows = 20;
 constexpr int kWarmUpMs = 1000;
+constexpr int kStaggerMs = 23;
 constexpr int kMeasureMs = 5000;
 constexpr double kTarget = 60.0;
 
@@ -89,7 +90,10 @@ Result measure(bool style2024, int majorState) {
     std::vector<std::unique_ptr<ShownButton>> windows;
     PaintCounter counter;
     for (int i = 0; i < kWindows; ++i) {
-        windows.emplace_back(new ShownButton(filePath(100 + i), majorState));
+        windows.emplace_back(new ShownButton(filePath(100 + i), 6));
+        // As users work: the transfers start at moments of their own.
+        runFor(kStaggerMs);
+        receiver()->updateCloudState(filePath(100 + i), cloudStateObject(majorState), {});
         for (QWidget* overlay : windows.back()->button->findChildren<KCADynamicWidget*>())
             overlay->installEventFilter(&counter);
         for (QWidget* overlay : windows.back()->button->findChildren<KCADynamicOptimizedWidget*>())

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPair>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -115,17 +117,21 @@ QVector<QPixmap> renderBackdrops(QWidget* window, const QVector<QWidget*>& overl
         painter.translate(QPointF(region.boundingRect().topLeft()) - start);
         // An opaque child is left out of its parents' paint; for the render
         // the overlays are see-through ones that paint nothing.
-        QVector<bool> opaque;
+        QVector<QPair<QPointer<QWidget>, bool>> opaque;
         for (QWidget* overlay : overlays) {
-            opaque.append(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
+            opaque.append(qMakePair(QPointer<QWidget>(overlay),
+                                    overlay->testAttribute(Qt::WA_OpaquePaintEvent)));
             overlay->setAttribute(Qt::WA_OpaquePaintEvent, false);
         }
         renderingBackdrop() = true;
         window->render(&painter, QPoint(), region,
                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
         renderingBackdrop() = false;
-        for (int i = 0; i < overlays.size(); ++i)
-            overlays.at(i)->setAttribute(Qt::WA_OpaquePaintEvent, opaque.at(i));
+        // Painting calls into the host style, which may delete what it likes.
+        for (const auto& o : qAsConst(opaque)) {
+            if (o.first)
+                o.first->setAttribute(Qt::WA_OpaquePaintEvent, o.second);
+        }
     }
     for (int i = 0; i < pieces.size(); ++i) {
         QPixmap look =

@@ -29,6 +29,7 @@ private slots:
     void hiddenWindowStandsStillAndResumesInPhase();
     void clockStandsWhileNoOverlayIsShown();
     void periodsStepApart();
+    void windowsGoWhileWaited();
 
 private:
     // A shown top-level window with one button showing a transfer.
@@ -213,6 +214,31 @@ void TestFrameClock::periodsStepApart() {
     KCAFrameClock::instance()->beatForTesting(67);
     QCOMPARE(ButtonTestProbe::angle(ButtonTestProbe::rotateWidget(rotating)), 36.0);
     QCOMPARE(ButtonTestProbe::offset(ButtonTestProbe::arrowWidget(arrow)), offset - 1);
+}
+
+// A window deleted while the clock stands watching it for its showing, and a
+// button deleted with its backdrop on the way: nothing is left behind and
+// nothing is touched.
+void TestFrameClock::windowsGoWhileWaited() {
+    KCAFileStateButton* hidden = openWindow();
+    KCAFileStateButton* painted = openWindow();
+    hidden->window()->hide();
+    painted->window()->hide();
+    KCAFrameClock::instance()->beatForTesting(67);
+    QVERIFY(!KCAFrameClock::isRunning());
+    windows.erase(windows.begin());
+    QCOMPARE(KCAFrameClock::overlayCount(), 1);
+
+    painted->window()->show();
+    QVERIFY(KCAFrameClock::isRunning());
+    QVERIFY(QTest::qWaitForWindowExposed(painted->window()));
+    QCoreApplication::processEvents();
+    painted->repaint();
+    QVERIFY(ButtonTestProbe::backdropRefreshPending(painted));
+    windows.clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(KCAFrameClock::overlayCount(), 0);
+    QVERIFY(!KCAFrameClock::isRunning());
 }
 
 VDR_TEST_MAIN(TestFrameClock)

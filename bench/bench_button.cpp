@@ -178,8 +178,7 @@ static void BM_ButtonStateChange(benchmark::State& state) {
 BENCHMARK(BM_ButtonStateChange)->ArgName("pattern")->DenseRange(0, 2);
 
 // One step of an overlay during an upload, then the repaint it asks for. The
-// overlay's own timer is stopped so that only the measured steps run (the
-// arrow restarts it at the ends of a stroke, far too briefly to fire).
+// overlay is taken off the frame clock so that only the measured steps run.
 template <typename Overlay, typename StopTimer>
 void runOverlayTick(benchmark::State& state, bool style2024, const char* slot, StopTimer stop) {
     useStyle(style2024);

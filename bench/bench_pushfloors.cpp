@@ -4,6 +4,8 @@
 // Prints the medians of the rounds as a table with the ratios and targets.
 
 #include "benchmain.h"
+#include "interleavedrounds.h"
+#include "shownbutton.h"
 #include "statebenchsupport.h"
 
 #include "button/kcafilestatebutton.h"
@@ -53,17 +55,6 @@ namespace {
 constexpr int kFiles = 10000;
 constexpr int kWorkerPushes = 4000; // per batch, shared among the workers
 
-QJsonObject stateObject(int majorState) {
-    return {{"cloudState", cloudStateObject(majorState)},
-            {"modifyInfo", QJsonObject{{"isNew", false}, {"isDirty", false}, {"isSaving", false}}},
-            {"lockInfo", QJsonObject{{"lockType", 0}, {"lockUserId", ""}}}};
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Runs the posted calls until done() holds, without ever waiting for more:
 // every call was posted before the drain began.
 template <typename Done>
@@ -112,36 +103,6 @@ private:
     std::vector<std::thread> threads;
 };
 
-// A document window with a quick toolbar holding the module's button, shown.
-class ShownButton {
-public:
-    ShownButton() {
-        hostplatform::setValue(QStringLiteral("product.isSupportShareAndCooperation"), false);
-        hostplatform::setValue(QStringLiteral("product.isSupportShareAndCooperationV2"), false);
-        hostplatform::setValue(QStringLiteral("kcmc.support.enable_cloud_style2024"), false);
-        resetFeatureSwitchesForTesting();
-        window.reset(new KMainWindow);
-        auto* central = new QWidget(window.get());
-        auto* column = new QVBoxLayout(central);
-        auto* toolbar = new KRbQuickToolbar(central);
-        column->addWidget(toolbar);
-        column->addStretch();
-        window->setCentralWidget(central);
-        button = new KCAFileStateButton(toolbar, 1);
-        toolbar->addButton(button);
-        button->bindQuickToolBar(0);
-        window->resize(640, 120);
-        window->show();
-        settle();
-        receiver()->updateStateMgrInfo(button, path, itemInfoObject(path), stateObject(6), {});
-        settle();
-    }
-
-    const QString path = filePath(kFiles + 1);
-    std::unique_ptr<KMainWindow> window;
-    KCAFileStateButton* button = nullptr;
-};
-
 } // namespace
 
 // Row 1: a push that changes the text and the icon of a shown button, through
@@ -149,7 +110,8 @@ public:
 // loop takes its turn (painting the change), untimed.
 static void BM_ChangingPushOfAShownButton(benchmark::State& state) {
     StoreFiles::instance().resize(kFiles);
-    ShownButton shown;
+    useStyle2024(false);
+    ShownButton shown(filePath(kFiles + 1));
     // Synced, newer version, conflict, offline: four texts and four icons.
     const QJsonObject states[] = {cloudStateObject(6), cloudStateObject(7), cloudStateObject(10),
                                   cloudStateObject(21)};
@@ -336,51 +298,6 @@ BENCHMARK(BM_FloorQueuedByName5)->ArgName("workers")->Arg(1)->Arg(4)->UseManualT
 
 namespace {
 
-// Collects the time per iteration (ns) of every benchmark, round after round.
-class RoundCollector : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    // One call per benchmark: its runs of this round. With repetitions the
-    // median of them stands for the round, or each repetition when only
-    // those are reported.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        const bool withMedian = std::any_of(runs.begin(), runs.end(), [](const Run& run) {
-            return run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        });
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.error_occurred)
-                errors[name] = run.error_message;
-            else if (withMedian
-                         ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                         : run.run_type == Run::RT_Iteration)
-                times[name].push_back(run.GetAdjustedRealTime());
-        }
-    }
-    void Finalize() override {}
-
-    double median(const std::string& name) const {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty())
-            return -1;
-        std::vector<double> sorted = it->second;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times;
-    std::map<std::string, std::string> errors;
-};
-
-struct Row {
-    const char* path;
-    const char* name;
-    const char* floorPath;
-    const char* floor;
-    double target;
-    int pushesPerIteration;
-};
-
 const Row kRows[] = {
     {"push that changes the text and icon of a shown button, until it returns",
      "BM_ChangingPushOfAShownButton/manual_time", "by-name `invokeMethod`, 3 args",
@@ -399,54 +316,6 @@ const Row kRows[] = {
      "BM_FloorQueuedByName5/workers:4/manual_time", 1.0, kWorkerPushes},
 };
 
-std::string formatTime(double ns) {
-    char text[32];
-    if (ns < 0)
-        return "—";
-    if (ns >= 1e6)
-        std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
-    else if (ns >= 1e3)
-        std::snprintf(text, sizeof text, "%.2f µs", ns / 1e3);
-    else
-        std::snprintf(text, sizeof text, "%.0f ns", ns);
-    return text;
-}
-
-void printTable(const RoundCollector& collector, int rounds) {
-    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    std::printf("\nEvent dispatcher %s; medians of %d interleaved rounds.\n\n",
-                dispatcher ? dispatcher->metaObject()->className() : "none", rounds);
-    std::printf("| path | time | floor it rides on | floor | ratio | target |\n");
-    std::printf("|---|---:|---|---:|---:|---:|\n");
-    for (const Row& row : kRows) {
-        // Per push: a worker benchmark's iteration is a whole batch.
-        const double time = collector.median(row.name) / row.pushesPerIteration;
-        const double floor = collector.median(row.floor) / row.pushesPerIteration;
-        char ratio[32] = "—";
-        if (time > 0 && floor > 0)
-            std::snprintf(ratio, sizeof ratio, "%.2f×%s", time / floor,
-                          time / floor <= row.target ? "" : " (missed)");
-        std::printf("| %s | %s | %s | %s | %s | ≤ %.1f× |\n", row.path, formatTime(time).c_str(),
-                    row.floorPath, formatTime(floor).c_str(), ratio, row.target);
-    }
-    for (const auto& error : collector.errors)
-        std::printf("ERROR %s: %s\n", error.first.c_str(), error.second.c_str());
-}
-
-// --rounds=N (default 5) is ours; everything else goes to Google Benchmark.
-int takeRounds(int& argc, char** argv) {
-    int rounds = 5;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    return rounds;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -454,13 +323,7 @@ int main(int argc, char** argv) {
     return vdrbench::runInHost(argc, argv, [rounds] {
         hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
         initZizuredarAzar();
-        RoundCollector collector;
-        for (int round = 1; round <= rounds; ++round) {
-            std::fprintf(stderr, "round %d of %d\n", round, rounds);
-            benchmark::RunSpecifiedBenchmarks(&collector);
-        }
-        printTable(collector, rounds);
-        return collector.errors.empty() ? 0 : 1;
+        return runRounds(rounds, kRows);
     });
 }
 

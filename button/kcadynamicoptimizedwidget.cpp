@@ -1,6 +1,7 @@
 #include "kcadynamicoptimizedwidget.h"
 
 #include "button/hostscale.h"
+#include "button/kcaframeclock.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
@@ -30,7 +31,9 @@ KCADynamicOptimizedWidget::KCADynamicOptimizedWidget(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-KCADynamicOptimizedWidget::~KCADynamicOptimizedWidget() = default;
+KCADynamicOptimizedWidget::~KCADynamicOptimizedWidget() {
+    KCAFrameClock::instance()->stop(this);
+}
 
 void KCADynamicOptimizedWidget::delayInit() {
     resize(rotatingWidgetSize(this));
@@ -39,7 +42,6 @@ void KCADynamicOptimizedWidget::delayInit() {
         moveToRotatingPosition();
     }
     loadPicture();
-    connect(&timer, &QTimer::timeout, this, &KCADynamicOptimizedWidget::rotateItem);
 }
 
 void KCADynamicOptimizedWidget::loadPicture() {
@@ -61,13 +63,19 @@ void KCADynamicOptimizedWidget::moveToRotatingPosition() {
 }
 
 void KCADynamicOptimizedWidget::setRotating(bool on) {
-    timer.stop();
-    if (on)
-        timer.start(StepPeriodMs);
+    KCAFrameClock* clock = KCAFrameClock::instance();
+    if (!on) {
+        clock->stop(this);
+        return;
+    }
+    clock->start(this, StepPeriodMs, [this]() {
+        rotateItem();
+        return 1;
+    });
 }
 
 bool KCADynamicOptimizedWidget::isRotating() const {
-    return timer.isActive();
+    return KCAFrameClock::instance()->isStepping(this);
 }
 
 void KCADynamicOptimizedWidget::setBackdrop(const QPixmap& look) {
@@ -86,6 +94,8 @@ void KCADynamicOptimizedWidget::rotateItem() {
 
 bool KCADynamicOptimizedWidget::event(QEvent* e) {
     const bool result = KLiteUiDelayInit<KLiteWidget>::event(e);
+    if (e->type() == QEvent::Show)
+        KCAFrameClock::instance()->wake();
     // On another screen the lengths and the picture's pixels are others.
     if (e->type() == QEvent::ScreenChangeInternal && initialized) {
         resize(rotatingWidgetSize(this));

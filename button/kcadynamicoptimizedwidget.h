@@ -1,15 +1,15 @@
 #pragma once
 
+#include "button/kcabackdropoverlay.h"
 #include "host/kliteuidelayinit.h"
 #include "host/klitewidget.h"
 
 #include <QPixmap>
-#include <QTimer>
 
 namespace zizuredarazar {
 
 // The transfer overlay of the 2024 style: a symbol that turns once a second.
-class KCADynamicOptimizedWidget : public KLiteUiDelayInit<KLiteWidget> {
+class KCADynamicOptimizedWidget : public KLiteUiDelayInit<KLiteWidget>, public KCABackdropOverlay {
     Q_OBJECT
     Q_DISABLE_COPY(KCADynamicOptimizedWidget)
 public:
@@ -21,7 +21,8 @@ public:
     bool isRotating() const;
 
     // As for the arrow overlay: the button's look under the overlay.
-    void setBackdrop(const QPixmap& look);
+    QWidget* overlayWidget() override { return this; }
+    void setBackdrop(const QPixmap& look) override;
 
     // Places the overlay on the button's icon; called again when the button's
     // width changes, since right to left the icon sits at the right edge.
@@ -42,7 +43,6 @@ private:
 
     bool placedFor = true;
     double angle = 0.0;
-    QTimer timer;
     QPixmap pixmap;
     qreal pictureRatio = 1.0; // device pixel ratio pixmap was rendered at
     QPixmap backdrop;

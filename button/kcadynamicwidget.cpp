@@ -1,13 +1,13 @@
 #include "kcadynamicwidget.h"
 
 #include "button/hostscale.h"
+#include "button/kcaframeclock.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "host/kdrawhelper.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
@@ -17,6 +17,9 @@ namespace {
 
 constexpr int StepPeriodMs = 67;
 constexpr int PausePeriodMs = 200;
+// The pause in whole steps (201 ms), so that every arrow of the process keeps
+// stepping on the same beat.
+constexpr int PauseSteps = (PausePeriodMs + StepPeriodMs - 1) / StepPeriodMs;
 constexpr int TopOffset = -11;
 constexpr int BottomOffset = 1;
 
@@ -39,7 +42,9 @@ KCADynamicWidget::KCADynamicWidget(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-KCADynamicWidget::~KCADynamicWidget() = default;
+KCADynamicWidget::~KCADynamicWidget() {
+    KCAFrameClock::instance()->stop(this);
+}
 
 void KCADynamicWidget::delayInit() {
     resize(arrowWidgetSize(this));
@@ -47,8 +52,6 @@ void KCADynamicWidget::delayInit() {
         placedFor = false;
         moveToArrowPosition();
     }
-    timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &KCADynamicWidget::onUpdateArrowOffest);
 }
 
 void KCADynamicWidget::placeFor(bool textHidden) {
@@ -74,17 +77,23 @@ void KCADynamicWidget::loadArrowPixmap() {
                                                  arrowPixmapSize(this), pictureRatio);
 }
 
+// Before the first show there is nothing to animate.
 void KCADynamicWidget::setAnimating(bool on) {
-    if (!timer)
+    if (!initialized)
         return;
-    if (timer->isActive())
-        timer->stop();
-    if (on)
-        timer->start(StepPeriodMs);
+    KCAFrameClock* clock = KCAFrameClock::instance();
+    if (!on) {
+        clock->stop(this);
+        return;
+    }
+    clock->start(this, StepPeriodMs, [this]() {
+        onUpdateArrowOffest();
+        return paused ? PauseSteps : 1;
+    });
 }
 
 bool KCADynamicWidget::isAnimating() const {
-    return timer && timer->isActive();
+    return KCAFrameClock::instance()->isStepping(this);
 }
 
 void KCADynamicWidget::setBackdrop(const QPixmap& look) {
@@ -97,8 +106,6 @@ void KCADynamicWidget::setBackdrop(const QPixmap& look) {
 void KCADynamicWidget::onUpdateArrowOffest() {
     if (paused) {
         paused = false;
-        if (timer)
-            timer->start(StepPeriodMs);
         return;
     }
     if (upward) {
@@ -116,13 +123,13 @@ void KCADynamicWidget::onUpdateArrowOffest() {
             ++offset;
         }
     }
-    if (paused && timer)
-        timer->start(PausePeriodMs);
     update();
 }
 
 bool KCADynamicWidget::event(QEvent* e) {
     const bool result = KLiteUiDelayInit<QWidget>::event(e);
+    if (e->type() == QEvent::Show)
+        KCAFrameClock::instance()->wake();
     // On another screen the lengths and the picture's pixels are others.
     if (e->type() == QEvent::ScreenChangeInternal && initialized) {
         resize(arrowWidgetSize(this));

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "button/kcabackdropoverlay.h"
 #include "host/kliteuidelayinit.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-class QTimer;
-
 namespace zizuredarazar {
 
 // The classic transfer overlay: an arrow that slides up (upload) or down
 // (download) through a narrow slot over the button's icon.
-class KCADynamicWidget : public KLiteUiDelayInit<QWidget> {
+class KCADynamicWidget : public KLiteUiDelayInit<QWidget>, public KCABackdropOverlay {
     Q_OBJECT
     Q_DISABLE_COPY(KCADynamicWidget)
 public:
@@ -27,7 +26,8 @@ public:
     // What the window shows under the overlay (overlaypainting_p.h). The
     // overlay paints it itself, so that a tick repaints the overlay alone and
     // never the button beneath.
-    void setBackdrop(const QPixmap& look);
+    QWidget* overlayWidget() override { return this; }
+    void setBackdrop(const QPixmap& look) override;
 
     // Places the overlay on the button's icon; called again when the button's
     // width changes, since right to left the icon sits at the right edge.
@@ -48,7 +48,6 @@ private:
     bool upward = false;
     bool placedFor = true;
     int offset = 0;
-    QTimer* timer = nullptr;
     QPixmap arrowPixmap;
     qreal pictureRatio = 1.0; // device pixel ratio arrowPixmap was rendered at
     QPixmap backdrop;

@@ -4,6 +4,7 @@
 #include "button/hosttoolbuttonpainting_p.h"
 #include "button/kcaaccessibleannouncer.h"
 #include "button/kcaaccessibleprompt.h"
+#include "button/kcabackdropscheduler.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
@@ -833,25 +834,23 @@ void KCAFileStateButton::paintEvent(QPaintEvent*) {
 }
 
 void KCAFileStateButton::scheduleBackdropRefresh() {
-    if (backdropRefreshPending || overlaypainting::isRenderingBackdrop())
+    if (overlaypainting::isRenderingBackdrop())
         return;
-    if (!(arrowWidget && arrowWidget->isVisible()) && !(rotateWidget && rotateWidget->isVisible()))
-        return;
-    // After the paint: the window is rendered beneath the overlay, and a
-    // render from inside a paint would paint the button within its own paint.
-    backdropRefreshPending = true;
-    QTimer::singleShot(0, this, [this]() {
-        backdropRefreshPending = false;
-        refreshOverlayBackdrops();
-    });
+    // Rendered after the paint, with the other overlays of the window.
+    KCABackdropScheduler* scheduler = KCABackdropScheduler::instance();
+    if (arrowWidget && arrowWidget->isVisible())
+        scheduler->refreshSoon(arrowWidget);
+    if (rotateWidget && rotateWidget->isVisible())
+        scheduler->refreshSoon(rotateWidget);
 }
 
 void KCAFileStateButton::refreshOverlayBackdrops() {
-    QPointer<KCAFileStateButton> self(this);
+    QVector<KCABackdropOverlay*> shown;
     if (arrowWidget && arrowWidget->isVisible())
-        arrowWidget->setBackdrop(overlaypainting::renderBackdrop(arrowWidget));
-    if (self && rotateWidget && rotateWidget->isVisible())
-        rotateWidget->setBackdrop(overlaypainting::renderBackdrop(rotateWidget));
+        shown.append(arrowWidget);
+    if (rotateWidget && rotateWidget->isVisible())
+        shown.append(rotateWidget);
+    KCABackdropScheduler::instance()->refreshNow(shown);
 }
 
 bool KCAFileStateButton::continuesRunningTransfer(int type) const {

@@ -123,7 +123,6 @@ private:
     bool panelShown = false;
     bool panelShownAsked = false;
     // A render of what lies beneath the overlays is on its way.
-    bool backdropRefreshPending = false;
     // Base name of the skin icon last put on the button: Qt re-lays out the
     // toolbar on every setIcon, even for the same icon.
     QString skinIconName;

@@ -1,6 +1,10 @@
 #include "overlaypainting_p.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPair>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <cmath>
@@ -25,6 +29,31 @@ QPointF snapped(const QPointF& p) {
     return QPointF(std::round(p.x()), std::round(p.y()));
 }
 
+// A whole logical coordinate at or before `device` that falls on a whole
+// device pixel: the canvas starts there, so that the render's translation is
+// exact and the widgets' pictures round to the device pixels they take on the
+// screen. Without one near, `device` itself.
+qreal canvasStart(int device, qreal ratio) {
+    const int logical = int(std::floor(device / ratio));
+    for (int back = 0; back < 16; ++back) {
+        const qreal start = (logical - back) * ratio;
+        if (std::abs(start - std::round(start)) < 1e-9)
+            return logical - back;
+    }
+    return device / ratio;
+}
+
+// Halves united in turn: a region of many rectangles grows by merging regions
+// of like size rather than by one rectangle at a time.
+QRegion unite(const QVector<QRect>& rects, int from, int to) {
+    if (to - from == 1)
+        return QRegion(rects.at(from));
+    if (to <= from)
+        return QRegion();
+    const int middle = from + (to - from) / 2;
+    return unite(rects, from, middle) | unite(rects, middle, to);
+}
+
 } // namespace
 
 qreal ratioOf(const QWidget* widget) {
@@ -43,34 +72,74 @@ bool isRenderingBackdrop() {
     return renderingBackdrop();
 }
 
-QPixmap renderBackdrop(QWidget* overlay) {
-    QWidget* window = overlay ? overlay->window() : nullptr;
-    if (!window || renderingBackdrop())
-        return QPixmap();
-    const qreal ratio = ratioOf(overlay);
-    const QSize device(int(std::ceil(overlay->width() * ratio)) + 2 * Margin,
-                       int(std::ceil(overlay->height() * ratio)) + 2 * Margin);
-    QPixmap look(device);
-    look.fill(Qt::transparent);
-    look.setDevicePixelRatio(ratio);
-    // The window is rendered with the device grid of the screen: its pixel at
-    // the overlay's snapped origin, less the margin, becomes the first one.
-    const QPointF first = snapped(deviceOrigin(overlay)) - QPointF(Margin, Margin);
-    const QRect area(overlay->mapTo(window, QPoint(0, 0)) - QPoint(2, 2),
-                     overlay->size() + QSize(4, 4));
-    QPainter painter(&look);
-    // render() puts the area's corner at the painter's origin.
-    painter.translate(QPointF(area.topLeft()) - first / ratio);
-    // An opaque child is left out of its parents' paint; for the render the
-    // overlay is a see-through one that paints nothing.
-    const bool opaque = overlay->testAttribute(Qt::WA_OpaquePaintEvent);
-    overlay->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    renderingBackdrop() = true;
-    window->render(&painter, QPoint(), QRegion(area),
-                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    renderingBackdrop() = false;
-    overlay->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    return look;
+QVector<QPixmap> renderBackdrops(QWidget* window, const QVector<QWidget*>& overlays) {
+    QVector<QPixmap> looks(overlays.size());
+    if (!window || overlays.isEmpty() || renderingBackdrop())
+        return looks;
+    const qreal ratio = ratioOf(overlays.first());
+    // Each overlay's backdrop in device pixels of the window, its snapped
+    // origin less the margin first, and the window's area to render for it.
+    QVector<QRect> pieces;
+    QVector<QRect> areas;
+    QRect canvasRect;
+    QVector<QRect> painted; // in device pixels of the window
+    for (const QWidget* overlay : overlays) {
+        const QPoint first = snapped(deviceOrigin(overlay)).toPoint() - QPoint(Margin, Margin);
+        const QSize device(int(std::ceil(overlay->width() * ratio)) + 2 * Margin,
+                           int(std::ceil(overlay->height() * ratio)) + 2 * Margin);
+        pieces.append(QRect(first, device));
+        canvasRect |= pieces.last();
+        areas.append(QRect(overlay->mapTo(window, QPoint(0, 0)) - QPoint(2, 2),
+                           overlay->size() + QSize(4, 4)));
+        const QRectF scaled(QPointF(areas.last().topLeft()) * ratio,
+                            QSizeF(areas.last().size()) * ratio);
+        painted.append(scaled.toAlignedRect());
+    }
+    const QRegion region = unite(areas, 0, areas.size());
+    const QPointF start(canvasStart(canvasRect.left(), ratio),
+                        canvasStart(canvasRect.top(), ratio));
+    canvasRect.setTopLeft(
+        QPoint(int(std::round(start.x() * ratio)), int(std::round(start.y() * ratio))));
+
+    QImage canvas(canvasRect.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&canvas);
+        // Only what the render paints is cleared; the rest is never read.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.scale(1 / ratio, 1 / ratio);
+        for (const QRect& rect : qAsConst(painted))
+            painter.fillRect(rect.translated(-canvasRect.topLeft()), Qt::transparent);
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // render() puts the region's corner at the painter's origin; the
+        // window is rendered on the device grid of the screen.
+        painter.translate(QPointF(region.boundingRect().topLeft()) - start);
+        // An opaque child is left out of its parents' paint; for the render
+        // the overlays are see-through ones that paint nothing.
+        QVector<QPair<QPointer<QWidget>, bool>> opaque;
+        for (QWidget* overlay : overlays) {
+            opaque.append(qMakePair(QPointer<QWidget>(overlay),
+                                    overlay->testAttribute(Qt::WA_OpaquePaintEvent)));
+            overlay->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
+        renderingBackdrop() = true;
+        window->render(&painter, QPoint(), region,
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        renderingBackdrop() = false;
+        // Painting calls into the host style, which may delete what it likes.
+        for (const auto& o : qAsConst(opaque)) {
+            if (o.first)
+                o.first->setAttribute(Qt::WA_OpaquePaintEvent, o.second);
+        }
+    }
+    for (int i = 0; i < pieces.size(); ++i) {
+        QPixmap look =
+            QPixmap::fromImage(canvas.copy(pieces.at(i).translated(-canvasRect.topLeft())));
+        look.setDevicePixelRatio(ratio);
+        looks[i] = look;
+    }
+    return looks;
 }
 
 void drawBackdrop(QPainter* painter, const QPixmap& backdrop) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QSize>
+#include <QVector>
 
 class QPainter;
 class QWidget;
@@ -20,12 +21,13 @@ namespace overlaypainting {
 // pixel (Qt places a widget at fractional device pixels at 125 or 175 %).
 QPointF wholeDevicePixelShift(const QPainter& painter);
 
-// What the window shows beneath the overlay, toolbar and button as rendered,
+// What the window shows beneath each overlay, toolbar and button as rendered,
 // for the overlay's paint: the device pixel at the overlay's snapped origin is
-// the backdrop's pixel (Margin, Margin). The overlay itself paints nothing
-// meanwhile.
+// the backdrop's pixel (Margin, Margin). The overlays themselves paint nothing
+// meanwhile. The overlays are children of `window`; it is rendered once for
+// them all.
 constexpr int Margin = 1;
-QPixmap renderBackdrop(QWidget* overlay);
+QVector<QPixmap> renderBackdrops(QWidget* window, const QVector<QWidget*>& overlays);
 bool isRenderingBackdrop();
 
 // Draws `backdrop` so that its pixels fall on the device pixels it was

@@ -3,8 +3,8 @@
 #include "kcastateinfo.h"
 #include "kcastaterelatediteminfo.h"
 
+#include <QHash>
 #include <QJsonObject>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,7 +70,9 @@ private:
     // Hands a copy of the file's record to the items showing it.
     void notifyRelatedItems(const QString& key, const QJsonObject& extra);
 
-    QMap<QString, KCAStateInfo> records;
+    // By state key. Nothing reads them in order; a hash finds a record among
+    // ten thousand as fast as among one.
+    QHash<QString, KCAStateInfo> records;
     QPointer<KCAStateRelatedItemMgr> relatedItemMgr;
     // Items made before init, handed to the related-item manager by init in
     // the order they were made.

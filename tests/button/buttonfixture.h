@@ -3,9 +3,11 @@
 // Shared pieces of the file-state button tests: a probe into the button's
 // memory and its overlays, state builders and the switch set-up.
 
+#include "button/kcabackdropscheduler.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcafilestatebutton.h"
+#include "button/kcaframeclock.h"
 #include "frame/featureswitches.h"
 #include "frame/settings.h"
 #include "host/kvexcloudsettings.h"
@@ -30,20 +32,24 @@ struct ButtonTestProbe {
     static bool compactByState(const Button* b) { return b->compactByState; }
     static bool minimumRequested(const Button* b) { return b->minimumRequested; }
     static KCADynamicWidget* arrowWidget(const Button* b) { return b->arrowWidget; }
-    static bool backdropRefreshPending(const Button* b) { return b->backdropRefreshPending; }
+    static bool backdropRefreshPending(const Button* b) {
+        const KCABackdropScheduler* scheduler = KCABackdropScheduler::instance();
+        return scheduler->isPending(b->arrowWidget) || scheduler->isPending(b->rotateWidget);
+    }
     static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->rotateWidget; }
 
     static bool paused(const KCADynamicWidget* w) { return w->paused; }
     static int offset(const KCADynamicWidget* w) { return w->offset; }
     static bool upward(const KCADynamicWidget* w) { return w->upward; }
-    static QTimer* timer(const KCADynamicWidget* w) { return w->timer; }
+    // The wait until the overlay's next step on the frame clock; 0 when it
+    // does not step.
+    static int waitMs(const QWidget* w) { return KCAFrameClock::instance()->waitMsForTesting(w); }
     static QImage arrowImage(const KCADynamicWidget* w) { return w->arrowPixmap.toImage(); }
     static void tick(KCADynamicWidget* w) { w->onUpdateArrowOffest(); }
     static void clearPicture(KCADynamicWidget* w) { w->arrowPixmap = QPixmap(); }
     static qint64 pictureKey(const KCADynamicWidget* w) { return w->arrowPixmap.cacheKey(); }
 
     static double angle(const KCADynamicOptimizedWidget* w) { return w->angle; }
-    static const QTimer* timer(const KCADynamicOptimizedWidget* w) { return &w->timer; }
     static bool hasPixmap(const KCADynamicOptimizedWidget* w) { return !w->pixmap.isNull(); }
     static void tick(KCADynamicOptimizedWidget* w) { w->rotateItem(); }
     static void clearPicture(KCADynamicOptimizedWidget* w) { w->pixmap = QPixmap(); }

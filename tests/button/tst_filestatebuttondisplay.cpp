@@ -42,6 +42,13 @@ QElapsedTimer shiftRunning;
 QDateTime shiftedClock() {
     return shiftRunning.isValid() ? shiftStart.addMSecs(shiftRunning.elapsed()) : shiftStart;
 }
+// As shiftedClock, but the moment it reaches the first midnight it leaps to
+// 300 ms before the next one.
+QDateTime dayLeapingClock() {
+    const QDateTime t = shiftedClock();
+    const QDateTime firstMidnight = shiftStart.date().addDays(1).startOfDay();
+    return t < firstMidnight ? t : t.addDays(1).addMSecs(-300);
+}
 
 QString secondsOf(const QDateTime& t) {
     return QString::number(t.toSecsSinceEpoch());
@@ -75,6 +82,7 @@ private slots:
     void updateTimeUsesNumerusForms_data();
     void updateTimeUsesNumerusForms();
     void updateTimeTextFollowsTheClock();
+    void updateTimeTextPassesTwoBoundariesInARow();
     void germanTextShowsWhatInforms_data();
     void germanTextShowsWhatInforms();
     void englishTextShowsWhole_data();
@@ -340,7 +348,7 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     show(a, cloudState(2, 13, 0));
     KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
     QVERIFY(arrow);
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(arrow->isAnimating());
     const QString text = button->text();
     const qint64 iconKey = button->icon().cacheKey();
     const QImage fallback = ButtonTestProbe::fallbackPixmap(button).toImage();
@@ -357,7 +365,7 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     QCOMPARE(button->maximumSize(), maximum);
     QCOMPARE(button->buttonStyle(), style);
     QVERIFY(arrow->isVisibleTo(button));
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(arrow->isAnimating());
     QVERIFY(!ButtonTestProbe::compactByState(button));
     QVERIFY(hostplatform::logJournal().isEmpty());
     // The memory of the file moves on all the same.
@@ -613,6 +621,26 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
     delete buttons.at(2);
     delete buttons.at(3);
     QVERIFY(!timer->isActive());
+}
+
+// After one boundary the timer is due at the next: a time of tomorrow reads
+// as a date, then at midnight as a time of today, then at the next midnight
+// as a date again.
+void TestFileStateButtonDisplay::updateTimeTextPassesTwoBoundariesInARow() {
+    const QDate day = QDate::currentDate().addDays(10);
+    shiftStart = QDateTime(day, QTime(23, 59, 59, 600));
+    shiftRunning.invalidate();
+    KCAUpdateTimeRefresher::setClockForTesting(dayLeapingClock);
+    const QDateTime when(day.addDays(1), QTime(8, 0));
+    KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
+    item.newCloudVersionTime = secondsOf(when);
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+    QCOMPARE(button->text(), when.toString("MM-dd") + " Update");
+
+    shiftRunning.start();
+    QTRY_COMPARE(button->text(), QStringLiteral("08:00 Update"));
+    QTRY_COMPARE(button->text(), when.toString("MM-dd") + " Update");
+    QVERIFY(KCAUpdateTimeRefresher::instance()->timerForTesting()->isActive());
 }
 
 void TestFileStateButtonDisplay::germanTextShowsWhatInforms_data() {

@@ -62,6 +62,8 @@ private slots:
     void resentTransferKeepsAnimating();
     void overlayShowsButtonBeneath_data();
     void overlayShowsButtonBeneath();
+    void backdropsOfAWindowAreRenderedOnce_data();
+    void backdropsOfAWindowAreRenderedOnce();
     void backdropRenderAsksNothingOfTheHost();
     void rotatingOverlayFollowsTheScale();
     void paintsOnWhilePanelShown_data();
@@ -111,20 +113,21 @@ void TestFileStateButtonOverlays::showState(int major) {
 
 void TestFileStateButtonOverlays::arrowStrokes_data() {
     QTest::addColumn<int>("major");
-    QTest::addColumn<QStringList>("ticks"); // offset, paused, timer interval after each tick
+    QTest::addColumn<QStringList>("ticks"); // offset, paused, wait until the next step
 
+    // The pause lasts three steps, so that every arrow steps on one beat.
     QStringList up;
     for (int offset = -1; offset >= -11; --offset)
         up << QStringLiteral("%1 run 67").arg(offset);
-    up << "1 pause 200"
+    up << "1 pause 201"
        << "1 run 67"
        << "0 run 67";
     QTest::newRow("upload rises") << 13 << up;
 
-    QStringList down{"1 run 67", "-11 pause 200", "-11 run 67"};
+    QStringList down{"1 run 67", "-11 pause 201", "-11 run 67"};
     for (int offset = -10; offset <= 1; ++offset)
         down << QStringLiteral("%1 run 67").arg(offset);
-    down << "-11 pause 200";
+    down << "-11 pause 201";
     QTest::newRow("download falls") << 14 << down;
 }
 
@@ -135,16 +138,24 @@ void TestFileStateButtonOverlays::arrowStrokes() {
     KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
     QVERIFY(arrow);
     QCOMPARE(ButtonTestProbe::offset(arrow), 0);
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
-    QCOMPARE(ButtonTestProbe::timer(arrow)->interval(), 67);
+    QVERIFY(arrow->isAnimating());
+    QCOMPARE(ButtonTestProbe::waitMs(arrow), 67);
 
+    // Step by step on the clock's beats, which a hidden window does not hear.
     QStringList seen;
+    KCAFrameClock* clock = KCAFrameClock::instance();
+    parent->show();
     for (int i = 0; i < ticks.size(); ++i) {
-        ButtonTestProbe::tick(arrow);
+        const int offset = ButtonTestProbe::offset(arrow);
+        const bool paused = ButtonTestProbe::paused(arrow);
+        for (int beat = 0; beat < 5 && ButtonTestProbe::offset(arrow) == offset &&
+                           ButtonTestProbe::paused(arrow) == paused;
+             ++beat)
+            clock->beatForTesting(67);
         seen << QStringLiteral("%1 %2 %3")
                     .arg(ButtonTestProbe::offset(arrow))
                     .arg(ButtonTestProbe::paused(arrow) ? "pause" : "run")
-                    .arg(ButtonTestProbe::timer(arrow)->interval());
+                    .arg(ButtonTestProbe::waitMs(arrow));
     }
     QCOMPARE(seen, ticks);
 }
@@ -170,14 +181,15 @@ void TestFileStateButtonOverlays::arrowIsReusedAcrossTransfers() {
 
     showState(10);
     QVERIFY(!arrow->isVisibleTo(button));
-    QVERIFY(!ButtonTestProbe::timer(arrow)->isActive());
+    QVERIFY(!arrow->isAnimating());
+    QCOMPARE(ButtonTestProbe::waitMs(arrow), 0);
 
     showState(13);
     QCOMPARE(ButtonTestProbe::arrowWidget(button), arrow.data());
     QCOMPARE(button->findChildren<KCADynamicWidget*>().size(), 1);
     QVERIFY(arrow->isVisibleTo(button));
-    QVERIFY(ButtonTestProbe::timer(arrow)->isActive());
-    QCOMPARE(ButtonTestProbe::timer(arrow)->interval(), 67);
+    QVERIFY(arrow->isAnimating());
+    QCOMPARE(ButtonTestProbe::waitMs(arrow), 67);
     QCOMPARE(ButtonTestProbe::arrowImage(arrow), upImage);
 }
 
@@ -189,8 +201,8 @@ void TestFileStateButtonOverlays::rotationTurnsOnceASecond() {
     QVERIFY(!ButtonTestProbe::arrowWidget(button));
     QVERIFY(ButtonTestProbe::hasPixmap(rotating));
     QCOMPARE(ButtonTestProbe::angle(rotating), 0.0);
-    QVERIFY(ButtonTestProbe::timer(rotating)->isActive());
-    QCOMPARE(ButtonTestProbe::timer(rotating)->interval(), 100);
+    QVERIFY(rotating->isRotating());
+    QCOMPARE(ButtonTestProbe::waitMs(rotating), 100);
 
     QList<double> angles;
     for (int i = 0; i < 10; ++i) {
@@ -202,12 +214,13 @@ void TestFileStateButtonOverlays::rotationTurnsOnceASecond() {
     ButtonTestProbe::tick(rotating);
     showState(10);
     QVERIFY(!rotating->isVisibleTo(button));
-    QVERIFY(!ButtonTestProbe::timer(rotating)->isActive());
+    QVERIFY(!rotating->isRotating());
 
     showState(14);
     QCOMPARE(ButtonTestProbe::rotateWidget(button), rotating.data());
     QVERIFY(rotating->isVisibleTo(button));
-    QVERIFY(ButtonTestProbe::timer(rotating)->isActive());
+    QVERIFY(rotating->isRotating());
+    QCOMPARE(ButtonTestProbe::waitMs(rotating), 100);
     QCOMPARE(ButtonTestProbe::angle(rotating), 36.0);
 }
 
@@ -300,15 +313,19 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
     KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
     KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
     QVERIFY(style2024 ? bool(rotating) : bool(arrow));
+    // The overlay's steps, as seen between the pushes.
     int ticks = 0;
-    const QTimer* timer =
-        style2024 ? ButtonTestProbe::timer(rotating) : ButtonTestProbe::timer(arrow);
-    connect(timer, &QTimer::timeout, this, [&ticks]() { ++ticks; });
+    auto picture = [&]() {
+        return style2024 ? ButtonTestProbe::angle(rotating)
+                         : double(ButtonTestProbe::offset(arrow)) +
+                               (ButtonTestProbe::paused(arrow) ? 100 : 0);
+    };
+    double lastPicture = picture();
     auto pictureKey = [&]() {
         return style2024 ? ButtonTestProbe::pictureKey(rotating)
                          : ButtonTestProbe::pictureKey(arrow);
     };
-    const qint64 picture = pictureKey();
+    const qint64 pictureBefore = pictureKey();
     PaintCounter onButton;
     button->installEventFilter(&onButton);
     QTRY_VERIFY(onButton.paints > 0);
@@ -318,13 +335,16 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
 
     int pushes = 0;
     QTimer resend;
-    connect(&resend, &QTimer::timeout, this,
-            [&]() { showState(majors.at(pushes++ % majors.size())); });
+    connect(&resend, &QTimer::timeout, this, [&]() {
+        showState(majors.at(pushes++ % majors.size()));
+        ticks += picture() != lastPicture;
+        lastPicture = picture();
+    });
     resend.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 3000);
     resend.stop();
     QVERIFY(pushes > 5);
-    QCOMPARE(pictureKey(), picture);
+    QCOMPARE(pictureKey(), pictureBefore);
     QCOMPARE(onButton.paints, 0);
 }
 
@@ -389,6 +409,88 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
             colours.insert(beneath.pixel(x, y));
     }
     QVERIFY(colours.size() > 1);
+}
+
+void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce_data() {
+    QTest::addColumn<bool>("style2024");
+    QTest::newRow("arrows") << false;
+    QTest::newRow("rotations") << true;
+}
+
+// A window repainted with many animating buttons renders what lies beneath
+// their overlays once, and each overlay still shows exactly the window
+// without it, on a gradient that differs from button to button.
+void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
+    QFETCH(bool, style2024);
+    applySwitches(Switches{false, false, style2024});
+    parent->resize(640, 80);
+    QLinearGradient shade(0, 0, parent->width(), parent->height());
+    shade.setColorAt(0, QColor(250, 250, 255));
+    shade.setColorAt(1, QColor(120, 140, 200));
+    QPalette palette = parent->palette();
+    palette.setBrush(QPalette::Window, shade);
+    parent->setPalette(palette);
+    parent->setAutoFillBackground(true);
+    QList<KCAFileStateButton*> buttons{button};
+    for (int i = 1; i < 5; ++i)
+        buttons << new KCAFileStateButton(parent, 1);
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons.at(i)->setGeometry(5 + 125 * i, 7 + 9 * i % 40, 120, 24);
+        buttons.at(i)->stateRelatedItem()->notifyStateChanged(
+            cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\%1.docx").arg(i)), QJsonObject());
+    }
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    QList<QWidget*> overlays;
+    for (KCAFileStateButton* b : qAsConst(buttons)) {
+        if (style2024) {
+            KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(b);
+            QVERIFY(rotating);
+            rotating->setRotating(false);
+            ButtonTestProbe::clearPicture(rotating);
+            overlays << rotating;
+        } else {
+            KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b);
+            QVERIFY(arrow);
+            arrow->setAnimating(false);
+            ButtonTestProbe::clearPicture(arrow);
+            overlays << arrow;
+        }
+    }
+    auto pending = [&buttons]() {
+        return std::any_of(buttons.begin(), buttons.end(), [](const KCAFileStateButton* b) {
+            return ButtonTestProbe::backdropRefreshPending(b);
+        });
+    };
+    QTRY_VERIFY(!pending());
+
+    const int rendersBefore = KCABackdropScheduler::rendersForTesting();
+    parent->repaint();
+    QVERIFY(pending());
+    QTRY_VERIFY(!pending());
+    QCOMPARE(KCABackdropScheduler::rendersForTesting() - rendersBefore, 1);
+
+    for (QWidget* overlay : qAsConst(overlays)) {
+        const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
+        overlay->hide();
+        const QImage beneath = parent->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        overlay->show();
+        QTRY_VERIFY(!pending());
+        const QImage seen = overlay->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(seen.size(), beneath.size());
+        // A gradient drawn in another piece may round one level otherwise.
+        int difference = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb a = seen.pixel(x, y);
+                const QRgb b = beneath.pixel(x, y);
+                difference =
+                    std::max({difference, std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(difference <= 1, qPrintable(QString::number(difference)));
+    }
 }
 
 // Rendering what lies beneath an overlay paints the button into a picture;

@@ -39,7 +39,7 @@ with its resources and translations, the headers of its eight exports and of
 the host interfaces they use, a CMake package and a pkg-config file.")
 set(CPACK_DEBIAN_SANDBOX_PACKAGE_NAME virededurerozu-sandbox)
 set(CPACK_DEBIAN_SANDBOX_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_SANDBOX_PACKAGE_DEPENDS "virededurerozu (= ${PROJECT_VERSION}-1)")
+set(CPACK_DEBIAN_SANDBOX_PACKAGE_DEPENDS "virededurerozu (= ${PROJECT_VERSION}-1), libsqlite3-0 (>= 3.24)")
 set(CPACK_COMPONENT_SANDBOX_DESCRIPTION
     "Sandbox host and host stand-in for the virededurerozu module
 A small host application that loads the virededurerozu plug-in into real

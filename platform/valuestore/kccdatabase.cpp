@@ -3,6 +3,7 @@
 #include "kccstatement_p.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <cstring>
 
@@ -32,6 +33,22 @@ bool KccDatabase::open(const QString& path, bool create, int busyTimeoutMs) {
     // FULL: a commit is on the disk, its log synced, before it is reported;
     // the write-ahead log is the database's own setting, made at preparation.
     return exec("PRAGMA synchronous=FULL");
+}
+
+bool KccDatabase::openUnchangeable(const QString& path) {
+    close();
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setQuery(QStringLiteral("immutable=1"));
+    const int code =
+        sqlite3_open_v2(url.toEncoded().constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        fail();
+        close();
+        return false;
+    }
+    openedPath = path;
+    return true;
 }
 
 void KccDatabase::close() {

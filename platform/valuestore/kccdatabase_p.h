@@ -19,6 +19,9 @@ public:
 
     // create: make the file when it is not there.
     bool open(const QString& path, bool create, int busyTimeoutMs);
+    // Read-only, without locks or the log's shared index, for a database
+    // that cannot be opened as usual.
+    bool openUnchangeable(const QString& path);
     void close();
     bool isOpen() const { return db != nullptr; }
     QString path() const { return openedPath; }

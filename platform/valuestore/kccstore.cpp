@@ -6,6 +6,7 @@
 #include "platform/hostplatform_p.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -48,6 +49,15 @@ QJsonValue encodedValue(const QString& text) {
 void stopIfAsked() {
     if (profileBool(QStringLiteral("valueStore.stopInTransaction"), false))
         std::raise(SIGSTOP);
+}
+
+// The host profile can make the store full at a number of pages, as a full
+// disk would, without privileges.
+bool limitSize(KccDatabase& database) {
+    const int pages = profileInt(QStringLiteral("valueStore.maxPageCount"), 0);
+    if (pages <= 0)
+        return true;
+    return database.exec(("PRAGMA max_page_count=" + QByteArray::number(pages)).constData());
 }
 
 } // namespace
@@ -94,7 +104,7 @@ bool KccStore::write(const QString& key, const QVariant& value) {
                                            "read, never written, and the write is dropped")
                                 .arg(preparedSchema)
                                 .arg(KccStorePreparer::schemaVersion));
-    if (!commit(key, encodedText(encoded)))
+    if (!limitSize(writer) || !commit(key, encodedText(encoded)))
         return refuse(path, QStringLiteral("%1; the store stays as it was and the write is "
                                            "dropped")
                                 .arg(writer.error()));
@@ -151,7 +161,7 @@ bool KccStore::connect(KccDatabase& database, const QString& path, QString* prob
 void KccStore::refresh(const QString& path) {
     std::lock_guard<std::mutex> reading(readLock);
     QString problem;
-    if (connect(reader, path, &problem) && fetchChanges(reader, path)) {
+    if ((connect(reader, path, &problem) || readUnchangeable(path)) && fetchChanges(reader, path)) {
         lastReadProblem.clear();
         return;
     }
@@ -171,6 +181,13 @@ void KccStore::refresh(const QString& path) {
         cacheSeq = 0;
         cachePath = path;
     }
+}
+
+// A store that cannot be opened as usual (a read-only folder, a disk too full
+// for the log's shared index) is read as its file holds it: better than the
+// defaults, though commits still in another process's log are not seen.
+bool KccStore::readUnchangeable(const QString& path) {
+    return QFileInfo::exists(path) && reader.openUnchangeable(path);
 }
 
 // Only what changed since the copy was last brought up to date; the whole

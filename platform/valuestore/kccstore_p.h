@@ -46,6 +46,7 @@ private:
     bool prepared(const QString& path, QString* problem);
     bool connect(KccDatabase& database, const QString& path, QString* problem);
     void refresh(const QString& path);
+    bool readUnchangeable(const QString& path);
     bool fetchChanges(KccDatabase& database, const QString& path);
     bool commit(const QString& key, const QString& encoded);
     bool refuse(const QString& path, const QString& problem);

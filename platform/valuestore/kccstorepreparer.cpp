@@ -74,6 +74,8 @@ KccStorePreparer::Outcome KccStorePreparer::prepare() {
     bool damaged = false;
     if (checkExisting(&damaged) && (!damaged || keepAside(outcome.problem)))
         outcome.ready = createOrUpgrade();
+    if (outcome.ready && keptAside)
+        outcome.notices << QStringLiteral("a new store is started in place of the damaged one");
     if (outcome.ready && importedEarlier)
         renameImported();
     unlockFolder();
@@ -128,8 +130,16 @@ bool KccStorePreparer::checkExisting(bool* damaged) {
         outcome.problem = database.error();
         return true;
     }
-    outcome.problem = QStringLiteral("cannot be opened (%1)").arg(database.error());
+    outcome.problem = QStringLiteral("cannot be opened (%1)").arg(whyNotOpened(database.error()));
     return false;
+}
+
+// SQLite's own word for a failed open is often only "unable to open"; the
+// folder says whether it can be written at all.
+QString KccStorePreparer::whyNotOpened(const QString& error) const {
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return error;
+    return QStringLiteral("%1; the folder cannot be written: %2").arg(error, systemError(errno));
 }
 
 // Renames need no space, so a full disk does not stop this; the log of the
@@ -146,9 +156,9 @@ bool KccStorePreparer::keepAside(const QString& why) {
         renamed(wal, aside + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
     syncFolder();
-    outcome.notices << QStringLiteral("is damaged (%1); kept aside as \"%2\", and a new store is "
-                                      "started")
-                           .arg(why, native(aside));
+    outcome.notices
+        << QStringLiteral("is damaged (%1); kept aside as \"%2\"").arg(why, native(aside));
+    keptAside = true;
     outcome.problem.clear();
     return true;
 }
@@ -157,10 +167,17 @@ bool KccStorePreparer::createOrUpgrade() {
     KccDatabase database;
     QString mode;
     qint64 schema = 0;
-    if (!database.open(path, true, busyMs) ||
-        !database.queryText("PRAGMA journal_mode=WAL", &mode) ||
-        !database.queryInt("PRAGMA user_version", &schema)) {
-        outcome.problem = database.error();
+    if (!database.open(path, true, busyMs) || !database.queryInt("PRAGMA user_version", &schema)) {
+        outcome.problem = whyNotOpened(database.error());
+        return false;
+    }
+    // A newer host's database is not changed in any way, not even its log.
+    if (schema > schemaVersion) {
+        outcome.schema = int(schema);
+        return true;
+    }
+    if (!database.queryText("PRAGMA journal_mode=WAL", &mode)) {
+        outcome.problem = whyNotOpened(database.error());
         return false;
     }
     if (mode != QLatin1String("wal")) {

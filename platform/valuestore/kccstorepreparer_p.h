@@ -40,6 +40,7 @@ private:
     bool importEarlierStore(class KccDatabase& database, int* imported);
     void renameImported();
     bool syncFolder();
+    QString whyNotOpened(const QString& error) const;
 
     QString path;
     QString folder;
@@ -48,6 +49,7 @@ private:
     Outcome outcome;
     QString earlierStore;
     bool importedEarlier = false;
+    bool keptAside = false;
 };
 
 } // namespace hostplatform

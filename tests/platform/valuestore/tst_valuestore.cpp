@@ -637,7 +637,12 @@ void TestValueStore::stoppedWriterIsWaitedFor() {
                    QStringLiteral("second")});
     QVERIFY(next->waitForStarted());
     // Waiting, not refused: asleep, and still running.
-    QTRY_VERIFY_WITH_TIMEOUT(processState(next->processId()) == "S", 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        processState(next->processId()) == "S",
+        qPrintable(QStringLiteral("state %1, exit %2")
+                       .arg(QString::fromLatin1(processState(next->processId())))
+                       .arg(next->state() == QProcess::NotRunning ? next->exitCode() : -1)),
+        30000);
     QCOMPARE(next->state(), QProcess::Running);
 
     ::kill(pid_t(stopped->processId()), SIGCONT);

@@ -52,11 +52,19 @@ QByteArray processState(qint64 pid) {
     return afterName > 0 ? text.mid(afterName + 2, 1) : QByteArray();
 }
 
-// Rounds of the deletion race: VDR_PROXY_RACE_ROUNDS, else this many.
+// Rounds of the deletion race: VDR_PROXY_RACE_ROUNDS (16000 for the long
+// run), else fewer under a sanitizer, which slows each round tenfold, so that
+// the suite stays within seconds on two cores too.
 int raceRounds() {
     bool ok = false;
     const int rounds = qEnvironmentVariableIntValue("VDR_PROXY_RACE_ROUNDS", &ok);
-    return ok && rounds > 0 ? rounds : 16000;
+    if (ok && rounds > 0)
+        return rounds;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 2000;
+#else
+    return 8000;
+#endif
 }
 
 KFpccombProxyBase* makeProxy(int kind) {

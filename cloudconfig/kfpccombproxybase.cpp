@@ -1,26 +1,13 @@
 #include "kfpccombproxybase.h"
 
 #include "kfpccombproxygate_p.h"
+#include "kfpccombstorewriter.h"
 
 #include "host/kfpccomb.h"
 #include "host/krtkcc.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
-
-namespace {
-
-const QString translationMarker = QStringLiteral("i18n_");
-
-khc::ProjectType translationProjectType(qint64 projectId) {
-    if (projectId == 119)
-        return khc::Project119;
-    if (projectId == 128)
-        return khc::Project128;
-    return khc::ProjectDefault;
-}
-
-} // namespace
 
 const char* const KFpccombProxyBase::updateSlot = "1onWatchFpcDataUpdateEvent(qint64, qint64)";
 
@@ -31,17 +18,21 @@ KFpccombProxyBase::KFpccombProxyBase(QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &KFpccombProxyBase::onAppQuit);
 }
 
-// The watch is ours to remove: the centre would go on calling a proxy that
-// is gone.
 KFpccombProxyBase::~KFpccombProxyBase() {
     closeGate();
-    if (!watchUpdates || prefix.isEmpty())
-        return;
-    if (KFpccomb* centre = KFpccomb::getInstance())
-        centre->removeWatch(projectId, groupId, this, updateSlot);
 }
 
+// The watch is ours to remove: the centre would go on calling a proxy that
+// is gone. The centre's removeWatch returns once its calls under way have
+// ended, and they never wait for the store.
 void KFpccombProxyBase::closeGate() {
+    if (gateClosed)
+        return;
+    gateClosed = true;
+    if (watchUpdates && !prefix.isEmpty()) {
+        if (KFpccomb* centre = KFpccomb::getInstance())
+            centre->removeWatch(projectId, groupId, this, updateSlot);
+    }
     gate->close();
 }
 
@@ -66,11 +57,14 @@ void KFpccombProxyBase::start() {
     if (!centre)
         return;
     if (centre->hasInitFinished(projectId)) {
-        load();
+        KFpccombStoreWriter::write(load());
         return;
     }
     centre->subscribeProjectInit(int(projectId), this, [gate = gate](int project, bool success) {
-        gate->pass([&](KFpccombProxyBase* proxy) { proxy->onProjectInit(project, success); });
+        KFpccombStoreWriter::Batch loaded;
+        gate->pass(
+            [&](KFpccombProxyBase* proxy) { loaded = proxy->onProjectInit(project, success); });
+        KFpccombStoreWriter::write(loaded);
     });
 }
 
@@ -84,43 +78,66 @@ void KFpccombProxyBase::onAppQuit() {
 }
 
 // The slots may be called on the centre's threads too; they pass the gate
-// so that the destructor waits for them.
+// so that the destructor waits for them, and write to the store after they
+// have left it, with no proxy needed, so that the destructor does not wait
+// for the store.
 void KFpccombProxyBase::onWatchFpcDataInitEvent(qlonglong projectId, bool success) {
-    gate->pass([&](KFpccombProxyBase* proxy) { proxy->onProjectInit(qint64(projectId), success); });
+    const std::shared_ptr<Gate> entrance = gate;
+    KFpccombStoreWriter::Batch loaded;
+    entrance->pass([&](KFpccombProxyBase* proxy) {
+        loaded = proxy->onProjectInit(qint64(projectId), success);
+    });
+    KFpccombStoreWriter::write(loaded);
 }
 
+// The centre's removeWatch waits for this call, so it only reads the group
+// and hands the values to the store's writer thread.
 void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong groupId) {
+    const std::shared_ptr<Gate> entrance = gate;
+    KFpccombStoreWriter::Batch update;
     // The event's project is not consulted: the proxy only ever reads its own.
-    gate->pass([&](KFpccombProxyBase* proxy) {
+    entrance->pass([&](KFpccombProxyBase* proxy) {
         Entries entries;
         if (proxy->fetchData(int(groupId), entries))
-            proxy->writeThrough(convert(entries));
+            update = proxy->batchOf(convert(entries));
     });
+    KFpccombStoreWriter::post(std::move(update));
 }
 
 void KFpccombProxyBase::loaded(const QMap<QString, QVariant>&) {}
 
-void KFpccombProxyBase::onProjectInit(qint64 project, bool) {
+KFpccombStoreWriter::Batch KFpccombProxyBase::onProjectInit(qint64 project, bool) {
     // A failed initialisation still loads whatever the centre holds by now.
     if (project != projectId)
-        return;
+        return {};
     KFpccomb* centre = KFpccomb::getInstance();
     if (!centre)
-        return;
+        return {};
     QObject::disconnect(this, nullptr, centre, nullptr);
-    load();
+    return load();
 }
 
-void KFpccombProxyBase::load() {
+// The values come back to be written once the caller no longer needs the
+// proxy; the run's cache has them already.
+KFpccombStoreWriter::Batch KFpccombProxyBase::load() {
     Entries entries;
     fetchData(int(groupId), entries);
     const QMap<QString, QVariant> converted = convert(entries);
-    writeThrough(converted);
     if (watchUpdates) {
         if (KFpccomb* centre = KFpccomb::getInstance())
             centre->addWatch(projectId, groupId, this, updateSlot);
     }
     loaded(converted);
+    return batchOf(converted);
+}
+
+KFpccombStoreWriter::Batch
+KFpccombProxyBase::batchOf(const QMap<QString, QVariant>& converted) const {
+    KFpccombStoreWriter::Batch batch;
+    batch.projectId = projectId;
+    batch.prefix = prefix;
+    batch.entries = converted;
+    return batch;
 }
 
 bool KFpccombProxyBase::fetchData(int group, Entries& out) const {
@@ -135,23 +152,6 @@ bool KFpccombProxyBase::fetchData(int group, Entries& out) const {
         return false;
     out = items.first()->values();
     return true;
-}
-
-void KFpccombProxyBase::writeThrough(const QMap<QString, QVariant>& converted) const {
-    if (prefix.isEmpty() || converted.isEmpty())
-        return;
-    for (auto it = converted.constBegin(); it != converted.constEnd(); ++it) {
-        if (it.key().isEmpty())
-            continue;
-        if (it.key().contains(translationMarker, Qt::CaseSensitive)) {
-            const QString text = it.value().toString();
-            KFpccomb* centre = KFpccomb::getInstance();
-            if (centre && !text.isEmpty())
-                centre->setI18nCacheToConfigCenter(text, translationProjectType(projectId));
-        }
-        krt::kcc::flushWrite(prefix + it.key(), it.value(), nullptr, QMap<QString, QVariant>(),
-                             krt::kcc::WriteOptions());
-    }
 }
 
 QMap<QString, QVariant> KFpccombProxyBase::convert(const Entries& entries) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "kfpccombstorewriter.h"
+
 #include <memory>
 
 struct KFpccombValueNode;
@@ -68,10 +70,10 @@ protected:
     void closeGate();
 
 private:
-    void onProjectInit(qint64 projectId, bool success);
-    void load();
+    KFpccombStoreWriter::Batch onProjectInit(qint64 projectId, bool success);
+    KFpccombStoreWriter::Batch load();
     bool fetchData(int groupId, Entries& out) const;
-    void writeThrough(const QMap<QString, QVariant>& converted) const;
+    KFpccombStoreWriter::Batch batchOf(const QMap<QString, QVariant>& converted) const;
     static QJsonValue toJsonValue(const KFpccombValueNode& node);
 
     using Gate = KFpccombProxyGate<KFpccombProxyBase>;
@@ -80,6 +82,7 @@ private:
     qint64 groupId = 0;
     QString prefix;
     bool watchUpdates = false;
+    bool gateClosed = false;
     // Shared with every callback handed to the centre, which may outlive us.
     std::shared_ptr<Gate> gate;
 };

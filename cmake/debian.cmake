@@ -47,8 +47,10 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/debian/standin.triggers
 set(CPACK_DEBIAN_STANDIN_PACKAGE_CONTROL_EXTRA
     ${VDR_SDK_DIR}/debian/standin/shlibs ${VDR_SDK_DIR}/debian/standin/triggers)
 # What the stand-in's library needs beyond what dpkg-shlibdeps reads from it,
-# one entry per line.
+# one entry per line. The value store's SQLite must keep the write-ahead log
+# and the busy timeout it relies on.
 set(VDR_STANDIN_DEPENDS
+    "libsqlite3-0 (>= 3.24)"
 )
 list(JOIN VDR_STANDIN_DEPENDS ", " CPACK_DEBIAN_STANDIN_PACKAGE_DEPENDS)
 set(CPACK_COMPONENT_STANDIN_DESCRIPTION

@@ -28,6 +28,9 @@ HOST_EXPORT QVariant flushRead(const QString& key, const QVariant& def,
 HOST_EXPORT bool flushWrite(const QString& key, const QVariant& value, WriteCallback done,
                             const QMap<QString, QVariant>& attributes,
                             const WriteOptions& options);
+// Why the calling thread's last flushWrite failed, as the store tells it;
+// empty after a write that succeeded.
+HOST_EXPORT QString lastWriteProblem();
 
 } // namespace kcc
 } // namespace krt

@@ -6,7 +6,8 @@ packages=(cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools qtbase5-privat
           dpkg-dev file lintian fonts-dejavu-core
           clang libclang-rt-dev
           dbus at-spi2-core python3-pyatspi
-          orca speech-dispatcher)
+          orca speech-dispatcher
+          libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMetaType>
 
+#include <algorithm>
 #include <chrono>
 
 namespace hostplatform {
@@ -200,7 +201,7 @@ bool FpccombCentre::removeWatch(qint64 projectId, qint64 groupId, QObject* recei
     if (!receiver || !slot)
         return false;
     const int methodIndex = watchedMethodIndex(receiver, slot);
-    std::lock_guard<std::mutex> locker(mutex);
+    std::unique_lock<std::mutex> locker(mutex);
     pruneDeadWatches();
     const int before = watches.size();
     for (auto it = watches.begin(); it != watches.end();) {
@@ -210,9 +211,19 @@ bool FpccombCentre::removeWatch(qint64 projectId, qint64 groupId, QObject* recei
         else
             ++it;
     }
+    // A call on this very thread is the receiver removing its watch from
+    // inside the call; it cannot be waited for.
+    const std::thread::id self = std::this_thread::get_id();
+    callEnded.wait(locker, [&] {
+        return std::none_of(calls.begin(), calls.end(), [&](const Call& call) {
+            return call.receiver == receiver && call.thread != self;
+        });
+    });
     return watches.size() != before;
 }
 
+// Each call begins under the lock, only while its watch is still there, so
+// a receiver's removeWatch either comes first or waits for the call to end.
 int FpccombCentre::callWatches(qint64 projectId, qint64 groupId) {
     QList<Watch> due;
     {
@@ -225,11 +236,42 @@ int FpccombCentre::callWatches(qint64 projectId, qint64 groupId) {
     }
     int called = 0;
     for (const Watch& watch : qAsConst(due)) {
-        QObject* receiver = watch.record.receiver.data();
-        if (receiver && invokeWatch(receiver, watch.methodIndex, projectId, groupId))
+        QObject* receiver = beginCall(watch);
+        if (!receiver)
+            continue;
+        if (invokeWatch(receiver, watch.methodIndex, projectId, groupId))
             ++called;
+        endCall(receiver);
     }
     return called;
+}
+
+QObject* FpccombCentre::beginCall(const Watch& due) {
+    std::lock_guard<std::mutex> locker(mutex);
+    for (const Watch& watch : qAsConst(watches)) {
+        if (watch.record.projectId == due.record.projectId &&
+            watch.record.groupId == due.record.groupId &&
+            watch.record.receiver == due.record.receiver && watch.methodIndex == due.methodIndex) {
+            QObject* receiver = watch.record.receiver.data();
+            if (receiver)
+                calls.push_back(Call{receiver, std::this_thread::get_id()});
+            return receiver;
+        }
+    }
+    return nullptr;
+}
+
+void FpccombCentre::endCall(const QObject* receiver) {
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        const std::thread::id self = std::this_thread::get_id();
+        const auto it = std::find_if(calls.begin(), calls.end(), [&](const Call& call) {
+            return call.receiver == receiver && call.thread == self;
+        });
+        if (it != calls.end())
+            calls.erase(it);
+    }
+    callEnded.notify_all();
 }
 
 void FpccombCentre::recordI18n(const QString& text, int type) {

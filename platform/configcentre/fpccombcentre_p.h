@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace hostplatform {
 
@@ -35,6 +36,8 @@ public:
     void makeReady(qint64 projectId);
 
     bool addWatch(qint64 projectId, qint64 groupId, QObject* receiver, const char* slot);
+    // Returns once no call of the watch is under way on another thread, so
+    // that a receiver that removes its watch as it goes is never called after.
     bool removeWatch(qint64 projectId, qint64 groupId, QObject* receiver, const char* slot);
     int callWatches(qint64 projectId, qint64 groupId);
 
@@ -58,6 +61,11 @@ private:
     struct Watch {
         CentreWatch record;
         int methodIndex = -1;
+    };
+    // A watch's slot being called, by which thread.
+    struct Call {
+        const QObject* receiver = nullptr;
+        std::thread::id thread;
     };
     struct Worker {
         std::thread thread;
@@ -83,6 +91,8 @@ private:
     void callSubscribers(qint64 projectId, const QList<Subscription>& subscribers,
                          quint64 startedIn);
     void pruneDeadWatches();
+    QObject* beginCall(const Watch& watch);
+    void endCall(const QObject* receiver);
 
     std::mutex mutex;
     std::condition_variable cancelled;
@@ -90,6 +100,8 @@ private:
     QHash<qint64, bool> readyProjects;
     QList<Subscription> subscriptions;
     QList<Watch> watches;
+    std::vector<Call> calls;
+    std::condition_variable callEnded;
     QList<CentreI18nEntry> i18n;
     std::list<Worker> workers;
 };

@@ -1,25 +1,29 @@
 #include "kccstore_p.h"
 
-#include "kccstorefile_p.h"
-#include "kccstorelock_p.h"
+#include "kccstatement_p.h"
+#include "kccstorepreparer_p.h"
 #include "kccvalue_p.h"
 #include "platform/hostplatform_p.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
+#include <csignal>
 #include <cstdio>
 
 namespace hostplatform {
 
-using kccstorefile::Content;
-
 namespace {
 
-// Long enough for any other process to finish its write, short enough that
-// a writer does not hang on a lock nobody releases. The host profile may
-// shorten it.
-int lockWaitMs() {
-    return qMax(0, profileInt(QStringLiteral("valueStore.lockWaitMs"), 10000));
+thread_local QString lastProblem;
+
+// Long enough for any other process to finish its write, so that writers
+// queue rather than fail; a writer stopped for good is given up on after it.
+int busyTimeoutMs() {
+    return qMax(0, profileInt(QStringLiteral("valueStore.busyTimeoutMs"), 60000));
 }
 
 void warn(const QString& path, const QString& problem) {
@@ -29,9 +33,31 @@ void warn(const QString& path, const QString& problem) {
     std::fflush(stderr);
 }
 
-// The host profile can make the disk fill up part-way through a write.
-qint64 failWriteAfterBytes() {
-    return profileInt(QStringLiteral("valueStore.failWriteAfterBytes"), -1);
+QString encodedText(const QJsonValue& encoded) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{encoded}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+QJsonValue encodedValue(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + text.toUtf8() + ']', &error);
+    return error.error == QJsonParseError::NoError ? document.array().at(0) : QJsonValue();
+}
+
+// The host profile can stop the writer inside its transaction, as the
+// system stops a process, for the tests of writers that meet it.
+void stopIfAsked() {
+    if (profileBool(QStringLiteral("valueStore.stopInTransaction"), false))
+        std::raise(SIGSTOP);
+}
+
+// The host profile can make the store full at a number of pages, as a full
+// disk would, without privileges.
+bool limitSize(KccDatabase& database) {
+    const int pages = profileInt(QStringLiteral("valueStore.maxPageCount"), 0);
+    if (pages <= 0)
+        return true;
+    return database.exec(("PRAGMA max_page_count=" + QByteArray::number(pages)).constData());
 }
 
 } // namespace
@@ -41,152 +67,207 @@ KccStore& KccStore::instance() {
     return store;
 }
 
-// Each path is made under the lock: the copy that shares its data with
-// loadedPath then dies before another thread can replace loadedPath, which
-// keeps thread checkers that cannot see into Qt's reference counts quiet.
 QVariant KccStore::value(const QString& key, const QVariant& def) {
-    std::lock_guard<std::mutex> locker(stateLock);
     const QString path = storeFilePath();
-    followDataFolder(path);
+    {
+        std::lock_guard<std::mutex> locker(stateLock);
+        if (cachePath == path)
+            return decoded(key, def);
+    }
+    refresh(path);
+    std::lock_guard<std::mutex> locker(stateLock);
     return decoded(key, def);
 }
 
 QVariant KccStore::reloadedValue(const QString& key, const QVariant& def) {
-    std::lock_guard<std::mutex> locker(stateLock);
     const QString path = storeFilePath();
-    load(path);
+    refresh(path);
+    std::lock_guard<std::mutex> locker(stateLock);
     return decoded(key, def);
 }
 
 bool KccStore::write(const QString& key, const QVariant& value) {
     bool encodable = false;
     const QJsonValue encoded = kccvalue::encode(value, &encodable);
-    if (key.isEmpty() || !encodable)
-        return false;
-    std::lock_guard<std::mutex> writing(writeLock);
-    QString path = storeFilePath();
-    KccStoreLock fileLock(path + QStringLiteral(".lock"));
-    if (!takeLock(fileLock))
-        return false;
-    const Content content = kccstorefile::read(path);
-    if (!mayWriteOver(path, content))
-        return false;
-    QJsonObject merged = content.status == Content::Whole ? content.values : QJsonObject();
-    merged.insert(key, encoded);
-    QString error;
-    if (!kccstorefile::replace(path, merged, failWriteAfterBytes(), &error)) {
-        refuse(path, QStringLiteral("the write did not reach the disk whole (%1); the file stays "
-                                    "as it was and the write is dropped")
-                         .arg(error));
+    if (key.isEmpty() || !encodable) {
+        lastProblem = key.isEmpty() ? QStringLiteral("the key is empty")
+                                    : QStringLiteral("the value's type cannot be stored");
         return false;
     }
+    std::lock_guard<std::mutex> writing(writeLock);
+    const QString path = storeFilePath();
+    QString problem;
+    if (!connect(writer, path, &problem))
+        return refuse(path, problem + QStringLiteral("; the write is dropped"));
+    if (preparedSchema > KccStorePreparer::schemaVersion)
+        return refuse(path, QStringLiteral("schema %1 is newer than this host's schema %2; it is "
+                                           "read, never written, and the write is dropped")
+                                .arg(preparedSchema)
+                                .arg(KccStorePreparer::schemaVersion));
+    if (!limitSize(writer) || !commit(key, encodedText(encoded)))
+        return refuse(path, QStringLiteral("%1; the store stays as it was and the write is "
+                                           "dropped")
+                                .arg(writer.error()));
     lastRefusal.clear();
-    std::lock_guard<std::mutex> locker(stateLock);
-    values = std::move(merged);
-    loadedPath = std::move(path);
-    lastReadProblem.clear();
+    lastProblem.clear();
+    fetchChanges(writer, path);
     return true;
+}
+
+QString KccStore::lastWriteProblem() {
+    return lastProblem;
 }
 
 QString KccStore::storeFilePath() {
-    return dataFilePath(QStringLiteral("kcc/store.json"));
+    return dataFilePath(QStringLiteral("kcc/store.db"));
 }
 
-bool KccStore::takeLock(KccStoreLock& fileLock) {
-    if (fileLock.take(lockWaitMs()) == KccStoreLock::Taken)
+// Once per folder and process; a preparation that failed is tried again at
+// the next use.
+bool KccStore::prepared(const QString& path, QString* problem) {
+    std::lock_guard<std::mutex> locker(prepareLock);
+    if (preparedPath == path)
         return true;
-    refuse(fileLock.path().chopped(5), fileLock.problem());
-    return false;
-}
-
-// A writer that keeps failing for the same reason (a stale lock that stays,
-// a full disk, a newer host's file) says so once, until a write succeeds.
-void KccStore::refuse(const QString& path, const QString& problem) {
-    const QString refusal = path + QLatin1Char('\n') + problem;
-    if (refusal == lastRefusal)
-        return;
-    lastRefusal = refusal;
-    warn(path, problem);
-}
-
-// What a write may do with the file found on disk: nothing unreadable is
-// written over, a damaged file is kept before it is replaced, and a newer
-// host's file is never rewritten in this host's format.
-bool KccStore::mayWriteOver(const QString& path, const Content& content) {
-    switch (content.status) {
-    case Content::Missing:
-    case Content::Whole:
-        return true;
-    case Content::Newer:
-        refuse(path, QStringLiteral("format %1 is newer than this host's format %2; the file is "
-                                    "left as it is and the write is dropped")
-                         .arg(content.format)
-                         .arg(kccstorefile::currentFormat));
-        return false;
-    case Content::Unreadable:
-        refuse(path, QStringLiteral("cannot be read (%1); the write is dropped rather than "
-                                    "writing over it")
-                         .arg(content.problem));
-        return false;
-    case Content::Damaged:
-        break;
-    }
-    QString error;
-    const QString aside = kccstorefile::keepAside(path, &error);
-    if (aside.isEmpty()) {
-        refuse(path, QStringLiteral("is damaged (%1) and cannot be kept aside (%2); the write "
-                                    "is dropped")
-                         .arg(content.problem, error));
+    const KccStorePreparer::Outcome outcome = KccStorePreparer(path, busyTimeoutMs()).prepare();
+    for (const QString& notice : outcome.notices)
+        warn(path, notice);
+    if (!outcome.ready) {
+        *problem = outcome.problem;
         return false;
     }
-    warn(path, QStringLiteral("is damaged (%1); kept aside as \"%2\", and a new store starts "
-                              "with this write")
-                   .arg(content.problem, QDir::toNativeSeparators(aside)));
+    if (outcome.schema > KccStorePreparer::schemaVersion)
+        warn(path, QStringLiteral("schema %1 is newer than this host's schema %2; it is read as "
+                                  "far as it can be and never written")
+                       .arg(outcome.schema)
+                       .arg(KccStorePreparer::schemaVersion));
+    preparedPath = path;
+    preparedSchema = outcome.schema;
     return true;
 }
 
-// A file that cannot be read leaves the copy read from it before, the last
-// good answer; a file found damaged at first sight reads as empty.
-void KccStore::load(const QString& path) {
-    const Content content = kccstorefile::read(path);
-    switch (content.status) {
-    case Content::Missing:
-    case Content::Whole:
-    case Content::Newer:
-        values = content.values;
-        lastReadProblem.clear();
-        break;
-    case Content::Damaged:
-    case Content::Unreadable:
-        if (content.problem != lastReadProblem) {
-            warn(path, QStringLiteral("cannot be read (%1); %2")
-                           .arg(content.problem, path == loadedPath
-                                                     ? QStringLiteral("the copy read before stays")
-                                                     : QStringLiteral("it is read as empty")));
-            lastReadProblem = content.problem;
-        }
-        if (path != loadedPath)
-            values = QJsonObject();
-        break;
-    }
-    loadedPath = path;
+bool KccStore::connect(KccDatabase& database, const QString& path, QString* problem) {
+    if (!prepared(path, problem))
+        return false;
+    if (database.isOpen() && database.path() == path)
+        return true;
+    if (database.open(path, false, busyTimeoutMs()))
+        return true;
+    *problem = QStringLiteral("cannot be opened (%1)").arg(database.error());
+    return false;
 }
 
-// Tests and hosts may point the data folder elsewhere at any moment; the
-// store then is the file found there.
-void KccStore::followDataFolder(const QString& path) {
-    if (path == loadedPath)
+// A store that cannot be read leaves the copy read from it before, the last
+// good answer; one that cannot be read at first sight reads as empty.
+void KccStore::refresh(const QString& path) {
+    std::lock_guard<std::mutex> reading(readLock);
+    QString problem;
+    if ((connect(reader, path, &problem) || readUnchangeable(path)) && fetchChanges(reader, path)) {
+        lastReadProblem.clear();
         return;
-    load(path);
+    }
+    if (problem.isEmpty())
+        problem = reader.error();
+    if (problem != lastReadProblem) {
+        std::lock_guard<std::mutex> locker(stateLock);
+        warn(path,
+             QStringLiteral("cannot be read (%1); %2")
+                 .arg(problem, cachePath == path ? QStringLiteral("the copy read before stays")
+                                                 : QStringLiteral("it is read as empty")));
+        lastReadProblem = problem;
+    }
+    std::lock_guard<std::mutex> locker(stateLock);
+    if (cachePath != path) {
+        cache.clear();
+        cacheSeq = 0;
+        cachePath = path;
+    }
+}
+
+// A store that cannot be opened as usual (a read-only folder, a disk too full
+// for the log's shared index) is read as its file holds it: better than the
+// defaults, though commits still in another process's log are not seen.
+bool KccStore::readUnchangeable(const QString& path) {
+    return QFileInfo::exists(path) && reader.openUnchangeable(path);
+}
+
+// Only what changed since the copy was last brought up to date; the whole
+// store when the copy is of another folder.
+bool KccStore::fetchChanges(KccDatabase& database, const QString& path) {
+    qint64 since = -1;
+    {
+        std::lock_guard<std::mutex> locker(stateLock);
+        if (cachePath == path)
+            since = cacheSeq;
+    }
+    KccStatement changed(database, "SELECT key, value, seq FROM kcc_values WHERE seq > ?1");
+    changed.bind(1, since);
+    QHash<QString, Entry> rows;
+    qint64 newest = since;
+    KccStatement::Step step;
+    while ((step = changed.step()) == KccStatement::Row) {
+        Entry entry;
+        entry.value = kccvalue::decode(encodedValue(changed.text(1)), &entry.decodable);
+        entry.seq = changed.integer(2);
+        newest = qMax(newest, entry.seq);
+        rows.insert(changed.text(0), entry);
+    }
+    if (step == KccStatement::Failed)
+        return false;
+    std::lock_guard<std::mutex> locker(stateLock);
+    if (cachePath != path) {
+        cache.clear();
+        cacheSeq = 0;
+        cachePath = path;
+    }
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+        Entry& kept = cache[it.key()];
+        if (it->seq >= kept.seq)
+            kept = *it;
+    }
+    cacheSeq = qMax(cacheSeq, newest);
+    return true;
+}
+
+// One transaction: the write lock is taken at its start (waiting for other
+// writers), so the write's number follows every earlier write's.
+bool KccStore::commit(const QString& key, const QString& encoded) {
+    if (!writer.exec("BEGIN IMMEDIATE"))
+        return false;
+    KccStatement upsert(writer, "INSERT INTO kcc_values(key, value, seq) VALUES(?1, ?2, "
+                                "(SELECT coalesce(max(seq), 0) + 1 FROM kcc_values)) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+                                "seq = excluded.seq");
+    upsert.bind(1, key);
+    upsert.bind(2, encoded);
+    if (upsert.step() != KccStatement::Done) {
+        writer.rollBack();
+        return false;
+    }
+    stopIfAsked();
+    if (!writer.exec("COMMIT")) {
+        writer.rollBack();
+        return false;
+    }
+    return true;
+}
+
+// A writer that keeps failing for the same reason (a full disk, a newer
+// host's store) says so once, until a write succeeds.
+bool KccStore::refuse(const QString& path, const QString& problem) {
+    lastProblem = problem;
+    const QString refusal = path + QLatin1Char('\n') + problem;
+    if (refusal == lastRefusal)
+        return false;
+    lastRefusal = refusal;
+    warn(path, problem);
+    return false;
 }
 
 QVariant KccStore::decoded(const QString& key, const QVariant& def) const {
-    const auto it = values.constFind(key);
-    if (it == values.constEnd())
+    const auto it = cache.constFind(key);
+    if (it == cache.constEnd() || !it->decodable)
         return def;
-    bool ok = false;
-    const QVariant value = kccvalue::decode(it.value(), &ok);
-    return ok ? value : def;
+    return it->value;
 }
 
 } // namespace hostplatform

@@ -21,5 +21,9 @@ bool flushWrite(const QString& key, const QVariant& value, WriteCallback done,
     return written;
 }
 
+QString lastWriteProblem() {
+    return hostplatform::KccStore::lastWriteProblem();
+}
+
 } // namespace kcc
 } // namespace krt

@@ -105,7 +105,7 @@ void TestCloudPersistence::nextRunAnswersFromStore() {
     QCOMPARE(mgr.queryBool(conflict, false), false);
     QTRY_VERIFY(mgr.proxy(60, 61458));
     QCOMPARE(krt::kcc::value(conflict.path + conflict.key, QVariant(), {}), QVariant(true));
-    QVERIFY(QFileInfo::exists(firstRun.filePath("kcc/store.json")));
+    QVERIFY(QFileInfo::exists(firstRun.filePath("kcc/store.db")));
 
     QCOMPARE(runChild(firstRun.path()), QStringLiteral("style2024V2=0 conflictPrompt=1"));
 }

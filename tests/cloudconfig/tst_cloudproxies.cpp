@@ -6,6 +6,7 @@
 #include "cloudconfig/kfpccombcloudmanager.h"
 #include "cloudconfig/kfpccombcloudproxy.h"
 #include "cloudconfig/kfpccombcloudrequest.h"
+#include "cloudconfig/kfpccombstorewriter.h"
 #include "host/kfpccomb.h"
 #include "host/krtkcc.h"
 
@@ -348,15 +349,19 @@ void TestCloudProxies::updateEventReadsOwnProject() {
                                       Q_ARG(qlonglong, group)));
     QCOMPARE(hostplatform::callJournal().filter("getData"),
              QStringList{"KFpccomb::getData 60|55387"});
+    // An update's values go to the store on the writer's thread.
+    KFpccombStoreWriter::drain();
     QCOMPARE(stored("switch"), QVariant(false));
     // New values reach the switches through the store, not the run's cache.
     QCOMPARE(proxy.cachedBool("switch", false, true), true);
 
     // The centre finds the slot by the watch's text.
     QCOMPARE(hostplatform::centreUpdateGroup(project, group, json(R"({"switch": "on"})")), 1);
+    KFpccombStoreWriter::drain();
     QCOMPARE(stored("switch"), QVariant("on"));
     // A failed fetch writes nothing.
     QCOMPARE(hostplatform::centreUpdateGroup(project, group, QJsonValue(QJsonValue::Undefined)), 1);
+    KFpccombStoreWriter::drain();
     QCOMPARE(stored("switch"), QVariant("on"));
 }
 

@@ -9,12 +9,20 @@
 
 #include "cloudconfig/kcloudfpccombproxy.h"
 #include "cloudconfig/kfpccombcloudproxy.h"
+#include "cloudconfig/kfpccombstorewriter.h"
 #include "host/krtkcc.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -34,6 +42,30 @@ QVariant stored(const QString& key) {
 }
 
 enum ProxyKind { SwitchProxy, WriteOnlyProxy };
+
+QByteArray processState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = stat.readAll();
+    const int afterName = text.lastIndexOf(')');
+    return afterName > 0 ? text.mid(afterName + 2, 1) : QByteArray();
+}
+
+// Rounds of the deletion race: VDR_PROXY_RACE_ROUNDS (16000 for the long
+// run), else fewer under a sanitizer, which slows each round tenfold, so that
+// the suite stays within seconds on two cores too.
+int raceRounds() {
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("VDR_PROXY_RACE_ROUNDS", &ok);
+    if (ok && rounds > 0)
+        return rounds;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 2000;
+#else
+    return 8000;
+#endif
+}
 
 KFpccombProxyBase* makeProxy(int kind) {
     if (kind == SwitchProxy)
@@ -55,6 +87,10 @@ private slots:
     void noCallbackAfterDeletion_data();
     void noCallbackAfterDeletion();
     void deletedProxyLeavesNoWatch();
+    void watchingProxyDeletedWhileTheCentreCallsIt_data();
+    void watchingProxyDeletedWhileTheCentreCallsIt();
+    void deletionDoesNotWaitForTheStore_data();
+    void deletionDoesNotWaitForTheStore();
 
 private:
     void addKinds();
@@ -81,6 +117,7 @@ void TestCloudProxyLifetime::init() {
 
 void TestCloudProxyLifetime::cleanup() {
     hostplatform::resetCentre();
+    KFpccombStoreWriter::drain();
 }
 
 void TestCloudProxyLifetime::addKinds() {
@@ -94,7 +131,9 @@ void TestCloudProxyLifetime::runningLoadsFinishBeforeDeletion_data() {
 }
 
 // Two readiness events load at once on two centre threads; the deletion
-// waits for both, and nothing is left running afterwards.
+// waits for both to leave the proxy, no centre call follows it, and the
+// values they loaded still reach the store, written on the centre's threads
+// after the proxy was left.
 void TestCloudProxyLifetime::runningLoadsFinishBeforeDeletion() {
     QFETCH(int, kind);
     KFpccombProxyBase* proxy = makeProxy(kind);
@@ -105,10 +144,11 @@ void TestCloudProxyLifetime::runningLoadsFinishBeforeDeletion() {
     QTRY_VERIFY(stored(entryKey(0)).isValid());
 
     delete proxy;
-    QCOMPARE(stored(entryKey(entryCount - 1)), QVariant(double(entryCount - 1)));
     const int callsAtDeletion = hostplatform::callJournal().size();
     hostplatform::resetCentre();
     QCOMPARE(hostplatform::callJournal().size(), callsAtDeletion);
+    for (int i = 0; i < entryCount; ++i)
+        QCOMPARE(stored(entryKey(i)), QVariant(double(i)));
 }
 
 void TestCloudProxyLifetime::noCallbackAfterDeletion_data() {
@@ -147,6 +187,119 @@ void TestCloudProxyLifetime::deletedProxyLeavesNoWatch() {
     QVERIFY(hostplatform::callJournal().contains(QStringLiteral(
         "KFpccomb::removeWatch 60|55387|1onWatchFpcDataUpdateEvent(qint64, qint64)")));
     QCOMPARE(hostplatform::centreWatches().size(), 0);
+}
+
+void TestCloudProxyLifetime::watchingProxyDeletedWhileTheCentreCallsIt_data() {
+    addKinds();
+}
+
+// The centre calls the update slot of every watch on a thread of its own
+// while this thread deletes the watching proxy, round after round: the
+// deletion waits for a call under way, and no call starts after it. Before,
+// the centre took the proxy out of its pointer and called it after it was
+// freed (AddressSanitizer: heap-use-after-free in the gate).
+void TestCloudProxyLifetime::watchingProxyDeletedWhileTheCentreCallsIt() {
+    QFETCH(int, kind);
+    hostplatform::setValue(QStringLiteral("configCentre.projects.60.ready"), true);
+    // A group without entries: the race is in the calls, not in the store.
+    hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"), QJsonObject());
+    const int rounds = raceRounds();
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::thread centre([&] {
+        while (!done.load())
+            calls += hostplatform::centreUpdateGroup(project, group, QJsonObject());
+    });
+    int overlapped = 0;
+    for (int round = 0; round < rounds; ++round) {
+        KFpccombProxyBase* proxy = makeProxy(kind);
+        proxy->setWatchUpdates(true);
+        proxy->init(project, group, prefix);
+        // The centre has called this proxy at least once: a call is likely
+        // under way when the deletion comes.
+        const int before = calls.load();
+        while (calls.load() == before)
+            std::this_thread::yield();
+        delete proxy;
+        ++overlapped;
+    }
+    done = true;
+    centre.join();
+    QCOMPARE(overlapped, rounds);
+    QVERIFY(calls.load() >= rounds);
+    QCOMPARE(hostplatform::centreWatches().size(), 0);
+}
+
+void TestCloudProxyLifetime::deletionDoesNotWaitForTheStore_data() {
+    QTest::addColumn<bool>("update");
+    QTest::newRow("a load under way") << false;
+    QTest::newRow("an update under way") << true;
+}
+
+// Another process is stopped in the middle of a write to the store, so the
+// proxy's writes wait for it. Deleting the proxy meanwhile returns without
+// waiting for them; once the other process goes on, every value is written.
+// Before, the deletion waited for every write in turn until each gave up,
+// and the values were lost.
+void TestCloudProxyLifetime::deletionDoesNotWaitForTheStore() {
+    QFETCH(bool, update);
+    QJsonObject entries{{"a", 1}, {"b", 2}, {"c", 3}};
+    hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"), entries);
+    // Long enough for any loaded machine; the deletion must not need it.
+    hostplatform::setValue(QStringLiteral("valueStore.busyTimeoutMs"), 20000);
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("opened"), true, nullptr, {}, {}));
+
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOST_PLATFORM_DATA_DIR"), dataDir->path());
+    environment.insert(QStringLiteral("HOST_PLATFORM_PROFILE"), QString());
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QStringLiteral(KCC_STORE_TOOL_PATH),
+                 {QStringLiteral("stopintransaction"), QStringLiteral("write"),
+                  QStringLiteral("other"), QStringLiteral("int"), QStringLiteral("7")});
+    QVERIFY(writer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(processState(writer.processId()) == "T", 30000);
+
+    auto* proxy = new KFpccombCloudProxy;
+    std::thread updater;
+    if (update) {
+        // Loaded and watching before the other process stopped.
+        proxy->setWatchUpdates(true);
+        writer.kill();
+        writer.waitForFinished();
+        hostplatform::setValue(QStringLiteral("configCentre.projects.60.ready"), true);
+        hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"),
+                               QJsonObject{{"a", 0}});
+        QVERIFY(proxy->init(project, group, prefix));
+        writer.start(QStringLiteral(KCC_STORE_TOOL_PATH),
+                     {QStringLiteral("stopintransaction"), QStringLiteral("write"),
+                      QStringLiteral("other"), QStringLiteral("int"), QStringLiteral("7")});
+        QVERIFY(writer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(processState(writer.processId()) == "T", 30000);
+        updater = std::thread([&] { hostplatform::centreUpdateGroup(project, group, entries); });
+    } else {
+        QVERIFY(proxy->init(project, group, prefix));
+        hostplatform::centreSetReady(project);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(hostplatform::callJournal().count(getDataLine) == (update ? 2 : 1),
+                             30000);
+    QTRY_VERIFY(proxy->cachedValue(QStringLiteral("a"), QVariant(), true).isValid());
+
+    delete proxy;
+    const bool storeStillWaiting = processState(writer.processId()) == "T";
+    ::kill(pid_t(writer.processId()), SIGCONT);
+    QVERIFY(writer.waitForFinished(60000));
+    if (updater.joinable())
+        updater.join();
+    hostplatform::resetCentre();
+    KFpccombStoreWriter::drain();
+    QVERIFY(storeStillWaiting);
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(stored(QStringLiteral("a")), QVariant(1.0));
+    QCOMPARE(stored(QStringLiteral("b")), QVariant(2.0));
+    QCOMPARE(stored(QStringLiteral("c")), QVariant(3.0));
+    QCOMPARE(krt::kcc::flushRead(QStringLiteral("other"), QVariant(), {}), QVariant(7));
 }
 
 VDR_TEST_MAIN(TestCloudProxyLifetime)

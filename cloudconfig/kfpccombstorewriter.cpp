@@ -103,6 +103,11 @@ private:
     std::thread thread;
 };
 
+// The reason, where the host's store can tell it.
+QString storeProblem() {
+    return &krt::kcc::lastWriteProblem ? krt::kcc::lastWriteProblem() : QString();
+}
+
 } // namespace
 
 void KFpccombStoreWriter::write(const Batch& batch) {
@@ -120,7 +125,7 @@ void KFpccombStoreWriter::write(const Batch& batch) {
         const QString key = batch.prefix + it.key();
         if (!krt::kcc::flushWrite(key, it.value(), nullptr, QMap<QString, QVariant>(),
                                   krt::kcc::WriteOptions()))
-            logRefusal(key, krt::kcc::lastWriteProblem());
+            logRefusal(key, storeProblem());
     }
 }
 

@@ -29,8 +29,10 @@ HOST_EXPORT bool flushWrite(const QString& key, const QVariant& value, WriteCall
                             const QMap<QString, QVariant>& attributes,
                             const WriteOptions& options);
 // Why the calling thread's last flushWrite failed, as the store tells it;
-// empty after a write that succeeded.
-HOST_EXPORT QString lastWriteProblem();
+// empty after a write that succeeded. Only the stand-in has it: declared weak,
+// so the module still loads on a host library without it and then finds its
+// address null.
+[[gnu::weak]] HOST_EXPORT QString lastWriteProblem();
 
 } // namespace kcc
 } // namespace krt

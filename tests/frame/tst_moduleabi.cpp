@@ -19,6 +19,7 @@ private slots:
     void initTestCase();
 
     void onlyTheEightExportsAreDefined();
+    void standInOnlyCallsAreWeak();
     void receiverIsNullBeforeInit();
     void uninitWithoutInitAsksNothing();
     void initWithoutSkinFailsAndRetries();
@@ -90,6 +91,26 @@ void TestModuleAbi::onlyTheEightExportsAreDefined() {
     QCOMPARE(ours, QStringList({"getNotifyReceiverObj", "getStateMgrInfo", "initZizuredarAzar",
                                 "initZizuredarAzarButton", "setActionControl",
                                 "setCloudDataContorl", "setPanelControl", "uninitZizuredarAzar"}));
+}
+
+// What only the stand-in offers is referenced weakly: the module must still
+// load, and never call it, on a host library that lacks it.
+void TestModuleAbi::standInOnlyCallsAreWeak() {
+    const QString nm = QStandardPaths::findExecutable("nm");
+    if (nm.isEmpty())
+        QSKIP("nm is not installed");
+    QProcess process;
+    process.start(nm, {"-D", "-C", "--undefined-only", QStringLiteral(VDR_MODULE_PATH)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
+    QStringList standInOnly;
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1String("krt::kcc::lastWriteProblem")))
+            standInOnly << line.simplified();
+    }
+    QCOMPARE(standInOnly.size(), 1);
+    QVERIFY2(standInOnly.first().startsWith(QLatin1String("w ")), qPrintable(standInOnly.first()));
 }
 
 void TestModuleAbi::receiverIsNullBeforeInit() {

@@ -5,6 +5,7 @@
 // interface, and the switches and settings a click reads.
 
 #include "common/recordingcontrols.h"
+#include "common/statecodenames.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/settings.h"

@@ -132,12 +132,12 @@ ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInf
 // a guarded pointer, and the request stops once the handler is gone.
 class ClickPerformer {
 public:
-    ClickPerformer(QObject* handler, const QPointer<QWidget>& button, const KCAStateInfo& state,
-                   const KCAStateRelatedItemInfo& info)
-        : handler(handler)
-        , button(button)
-        , state(state)
-        , info(info) {}
+    ClickPerformer(QObject* clickHandler, const QPointer<QWidget>& clickedButton,
+                   const KCAStateInfo& clickState, const KCAStateRelatedItemInfo& clickInfo)
+        : handler(clickHandler)
+        , button(clickedButton)
+        , state(clickState)
+        , info(clickInfo) {}
 
     void perform(const ClickRequest& request) {
         switch (request.kind) {

@@ -52,9 +52,9 @@ QStringList handled(const QStringList& calls) {
 class DeletingPanelControl : public zizuredarazar::IKCAPanelControl,
                              public zizuredarazar::IKCAButtonView {
 public:
-    DeletingPanelControl(CallJournal* journal, RecordingPanelControl* recording)
-        : journal(journal)
-        , recording(recording) {}
+    DeletingPanelControl(CallJournal* calls, RecordingPanelControl* recorder)
+        : journal(calls)
+        , recording(recorder) {}
 
     zizuredarazar::IKCAStateObserver* createStateObserver(int, QPointer<QWidget>) override {
         return nullptr;

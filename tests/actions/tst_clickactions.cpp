@@ -136,88 +136,116 @@ void ClickActionsTest::clickRules_data() {
     const QString noHistory;
     // clang-format off
     QTest::newRow("1 history wins over conflict, lock and new")
-        << stateObject(Assist::Established, Major::Conflict, Minor::None, Lock::LockedByPc, true, true) << "h-7" << true << false << true
+        << stateObject(Assist::Established, Major::Conflict, Minor::None, Lock::LockedByPc, true, true)
+        << "h-7" << true << false << true
         << handled({viewAsked(), content("TypeVersion", Major::Conflict)});
     QTest::newRow("1 history wins over a query")
-        << stateObject(Assist::Querying, Major::Querying, Minor::None) << "h-7" << false << true << false
+        << stateObject(Assist::Querying, Major::Querying, Minor::None)
+        << "h-7" << false << true << false
         << handled({viewAsked(), content("TypeVersion", Major::Querying)});
     QTest::newRow("2 new, new style")
-        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::None, true) << noHistory << true << false << true
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::None, true)
+        << noHistory << true << false << true
         << handled({viewAsked(), panel(5, Major::NewerVersion)});
     QTest::newRow("2 new, old style")
-        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::None, true) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::None, true)
+        << noHistory << false << false << false
         << handled({fileClicked()});
     QTest::newRow("3 newer version, version panel")
-        << stateObject(Assist::Established, Major::NewerVersion, Minor::None) << noHistory << false << false << true
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None)
+        << noHistory << false << false << true
         << handled({versionClicked(), useVersionPanel(), viewAsked(), panel(3, Major::NewerVersion)});
     QTest::newRow("3 conflict, no version panel")
-        << stateObject(Assist::Established, Major::Conflict, Minor::None) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::Conflict, Minor::None)
+        << noHistory << true << false << false
         << handled({versionClicked(), useVersionPanel(), fileClicked()});
     QTest::newRow("3 newer version wins over a lock")
-        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::LockedByPc) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::LockedByPc)
+        << noHistory << false << false << false
         << handled({versionClicked(), useVersionPanel(), fileClicked()});
     QTest::newRow("4 not uploaded, mobile lock")
-        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByNonPc) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByNonPc)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeLock", Major::NotUploaded)});
     QTest::newRow("4 connecting, lock 4")
-        << stateObject(Assist::Established, Major::Connecting, 501, Lock::LockedOther) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Connecting, 501, Lock::LockedOther)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeLock", Major::Connecting)});
     QTest::newRow("4 co-edited wins over modified")
-        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited, false, true) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited, false, true)
+        << noHistory << true << false << false
         << handled({viewAsked(), content("TypeLock", Major::Synced)});
     QTest::newRow("4 unknown lock type is no lock")
-        << stateObject(Assist::Established, Major::Synced, Minor::None, 5) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::None, 5)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeVersion", Major::Synced)});
     QTest::newRow("5 modified, new style")
-        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true)
+        << noHistory << true << false << false
         << handled({viewAsked(), panel(6, Major::Synced)});
     QTest::newRow("5 modified wins over space full, old style")
-        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull, Lock::None, false, true) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull, Lock::None, false, true)
+        << noHistory << false << false << false
         << handled({"ActionControl::onModifiedClicked"});
     QTest::newRow("6 ready to upload")
-        << stateObject(Assist::Established, Major::Connecting, Minor::ReadyToUpload) << noHistory << true << true << false
+        << stateObject(Assist::Established, Major::Connecting, Minor::ReadyToUpload)
+        << noHistory << true << true << false
         << handled({fileClicked()});
     QTest::newRow("5 connecting falls through to nothing")
-        << stateObject(Assist::Established, Major::Connecting, 501) << noHistory << false << true << false
+        << stateObject(Assist::Established, Major::Connecting, 501)
+        << noHistory << false << true << false
         << handled({});
     QTest::newRow("7 uploading")
-        << stateObject(Assist::Established, Major::Uploading, Minor::None) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Uploading, Minor::None)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeVersion", Major::Uploading)});
     QTest::newRow("7 download waiting, second kind")
-        << stateObject(Assist::Established, Major::DownloadWaitingOther, Minor::None) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::DownloadWaitingOther, Minor::None)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeVersion", Major::DownloadWaitingOther)});
     QTest::newRow("8 network failure")
-        << stateObject(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeError", Major::NetworkFailure)});
     QTest::newRow("8 update failed")
-        << stateObject(Assist::Established, Major::UpdateFailed, Minor::PermissionDenied) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::UpdateFailed, Minor::PermissionDenied)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeError", Major::UpdateFailed)});
     QTest::newRow("9 query failed wins over synchronised")
-        << stateObject(Assist::Disconnected, Major::Synced, Minor::None) << noHistory << false << false << false
+        << stateObject(Assist::Disconnected, Major::Synced, Minor::None)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeError", Major::Synced)});
     QTest::newRow("10 space full")
-        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull)
+        << noHistory << false << false << false
         << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", Major::Synced)});
     QTest::newRow("10 synchronised")
-        << stateObject(Assist::Established, Major::Synced, Minor::None) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::None)
+        << noHistory << true << false << false
         << handled({viewAsked(), content("TypeVersion", Major::Synced)});
     QTest::newRow("11 not uploaded, new style")
-        << stateObject(Assist::Established, Major::NotUploaded, 301) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, 301)
+        << noHistory << true << false << false
         << handled({viewAsked(), panel(5, Major::NotUploaded)});
     QTest::newRow("11 not uploaded 300, old style")
-        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain)
+        << noHistory << false << false << false
         << handled({"ActionControl::onNotUploadedClicked true"});
     QTest::newRow("11 not uploaded other, old style")
-        << stateObject(Assist::Established, Major::NotUploaded, 301) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, 301)
+        << noHistory << false << false << false
         << handled({"ActionControl::onNotUploadedOtherClicked"});
     QTest::newRow("12 querying, prompt on")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << noHistory << false << true << false
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << noHistory << false << true << false
         << handled({viewAsked(), content("TypeQuerying", Major::Querying)});
     QTest::newRow("12 querying, prompt off")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << noHistory << false << false << false
         << handled({});
     QTest::newRow("12 assist 1 wins over offline")
-        << stateObject(Assist::Querying, Major::Offline, Minor::None) << noHistory << false << true << false
+        << stateObject(Assist::Querying, Major::Offline, Minor::None)
+        << noHistory << false << true << false
         << handled({viewAsked(), content("TypeQuerying", Major::Offline)});
     QTest::newRow("12 no state yet, prompt on")
         << QJsonObject() << noHistory << false << true << false
@@ -226,7 +254,8 @@ void ClickActionsTest::clickRules_data() {
         << QJsonObject() << noHistory << true << false << true
         << handled({});
     QTest::newRow("13 offline")
-        << stateObject(Assist::Established, Major::Offline, Minor::None) << noHistory << false << true << false
+        << stateObject(Assist::Established, Major::Offline, Minor::None)
+        << noHistory << false << true << false
         << handled({fileClicked()});
     QTest::newRow("14 meaningless major state")
         << stateObject(Assist::Established, 8, Minor::None) << noHistory << true << true << true
@@ -274,11 +303,13 @@ void ClickActionsTest::queryReplacement_data() {
 
     // clang-format off
     QTest::newRow("query acts on the earlier synchronised state")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << QJsonValue(cloudStateObject(Assist::Established, Major::Synced, Minor::None))
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::Synced, Minor::None))
         << handled({viewAsked(), content("TypeVersion", Major::Synced)})
         << "2|6|0" << QStringList{"has replace, cloudState=2|6|0"};
     QTest::newRow("query acts on an earlier conflict")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << QJsonValue(cloudStateObject(Assist::Established, Major::Conflict, Minor::None))
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::Conflict, Minor::None))
         << handled({versionClicked(), useVersionPanel(), fileClicked()})
         << "2|10|0" << QStringList{"has replace, cloudState=2|10|0"};
     QTest::newRow("values that are not numbers count as 0")
@@ -292,15 +323,18 @@ void ClickActionsTest::queryReplacement_data() {
         << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("value that is no object replaces nothing")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << QJsonValue(QStringLiteral("2|6|0"))
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(QStringLiteral("2|6|0"))
         << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("no earlier state given")
-        << stateObject(Assist::Established, Major::Querying, Minor::None) << QJsonValue(QJsonValue::Undefined)
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(QJsonValue::Undefined)
         << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("only a query state is replaced")
-        << stateObject(Assist::Established, Major::Synced, Minor::None) << QJsonValue(cloudStateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain))
+        << stateObject(Assist::Established, Major::Synced, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain))
         << handled({viewAsked(), content("TypeVersion", Major::Synced)})
         << "2|6|0" << QStringList();
     // clang-format on

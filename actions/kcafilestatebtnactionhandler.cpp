@@ -13,6 +13,7 @@
 #include "host/kapplication.h"
 #include "host/krtkcc.h"
 #include "host/kvexuserinfo.h"
+#include "state/kcastatecodes.h"
 #include "state/kcastatemgr.h"
 #include "state/kcastaterelateditem.h"
 
@@ -31,11 +32,6 @@ const char kReplaceWhere[] =
     "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking";
 const char kEscapeModeKey[] =
     "vexsuite/common/cloud/collaboration/escapemode/isSupportCollabEscapeMode";
-
-template <typename... Values>
-bool isOneOf(int value, Values... values) {
-    return ((value == values) || ...);
-}
 
 QString cloudStateText(const KCAStateInfo& state) {
     return QStringLiteral("%1|%2|%3")
@@ -73,6 +69,17 @@ ClickRequest ask(ClickRequest::Kind kind) {
     return {kind, 0, nullptr};
 }
 
+// The major states in which the lock type counts.
+bool lockConsulted(int M) {
+    return isOneOf(M, MajorState::NotUploaded, MajorState::Connecting, MajorState::Synced);
+}
+
+bool isTransfer(int M) {
+    using namespace MajorState;
+    return isOneOf(M, Uploading, DownloadWaiting, UploadWaiting, Downloading, UploadingOther,
+                   DownloadWaitingOther);
+}
+
 // The click rules: the first that matches decides.
 ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInfo& info,
                          bool newStyle) {
@@ -83,34 +90,39 @@ ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInf
     const bool isNew = state.modifyInfo.isNew;
     const bool isDirty = state.modifyInfo.isDirty;
     using R = ClickRequest;
+    using namespace AssistState;
+    using namespace MajorState;
+    using namespace MinorState;
+    using namespace LockType;
 
     if (!info.historyId.isEmpty()) // rule 1
         return showContent("TypeVersion");
     if (isNew) // rule 2
         return newStyle ? showPanel(5) : ask(R::FileClicked);
-    if (isOneOf(M, 7, 10)) // rule 3
+    if (isOneOf(M, NewerVersion, Conflict)) // rule 3
         return ask(R::CompareVersions);
-    if (isOneOf(M, 3, 5, 6) && isOneOf(L, 1, 2, 3, 4)) // rule 4
+    if (lockConsulted(M) && isOneOf(L, LockedByNonPc, CoEdited, LockedByPc, LockedOther)) // rule 4
         return showContent("TypeLock");
-    if (M == 6 && isDirty) // rule 5
+    if (M == Synced && isDirty) // rule 5
         return newStyle ? showPanel(6) : ask(R::ModifiedClicked);
-    if (M == 5 && m == 500) // rule 6
+    if (M == Connecting && m == ReadyToUpload) // rule 6
         return ask(R::FileClicked);
-    if (isOneOf(M, 13, 14, 15, 16, 17, 18)) // rule 7
+    if (isTransfer(M)) // rule 7
         return showContent("TypeVersion");
-    if (isOneOf(M, 1, 2, 19, 20)) // rule 8
+    if (isOneOf(M, NetworkFailure, AccessFailure, UpdateFailedUploading, UpdateFailed)) // rule 8
         return showContent("TypeError");
-    if (A == 3) // rule 9
+    if (A == Disconnected) // rule 9
         return showContent("TypeError");
-    if (M == 6) // rule 10
-        return m == 600 ? showContent("TypeSyncedByOverSpaceFullMac") : showContent("TypeVersion");
-    if (M == 3) // rule 11
-        return newStyle   ? showPanel(5)
-               : m == 300 ? ask(R::NotUploadedClicked)
-                          : ask(R::NotUploadedOtherClicked);
-    if (M == 4 || isOneOf(A, 0, 1)) // rule 12
+    if (M == Synced) // rule 10
+        return m == CloudSpaceFull ? showContent("TypeSyncedByOverSpaceFullMac")
+                                   : showContent("TypeVersion");
+    if (M == NotUploaded) // rule 11
+        return newStyle                ? showPanel(5)
+               : m == NotUploadedPlain ? ask(R::NotUploadedClicked)
+                                       : ask(R::NotUploadedOtherClicked);
+    if (M == MajorState::Querying || isOneOf(A, Unknown, AssistState::Querying)) // rule 12
         return ask(R::QueryingPrompt);
-    if (M == 21) // rule 13
+    if (M == Offline) // rule 13
         return ask(R::FileClicked);
     return ask(R::Nothing); // rule 14
 }
@@ -120,12 +132,12 @@ ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInf
 // a guarded pointer, and the request stops once the handler is gone.
 class ClickPerformer {
 public:
-    ClickPerformer(QObject* handler, const QPointer<QWidget>& button, const KCAStateInfo& state,
-                   const KCAStateRelatedItemInfo& info)
-        : handler(handler)
-        , button(button)
-        , state(state)
-        , info(info) {}
+    ClickPerformer(QObject* clickHandler, const QPointer<QWidget>& clickedButton,
+                   const KCAStateInfo& clickState, const KCAStateRelatedItemInfo& clickInfo)
+        : handler(clickHandler)
+        , button(clickedButton)
+        , state(clickState)
+        , info(clickInfo) {}
 
     void perform(const ClickRequest& request) {
         switch (request.kind) {
@@ -224,9 +236,12 @@ struct NameFacts {
     int L() const { return state.lockInfo.lockType; }
     bool isNew() const { return state.modifyInfo.isNew; }
     bool isDirty() const { return state.modifyInfo.isDirty; }
-    bool lockedOrShared() const { return isOneOf(M(), 3, 5, 6); }
+    bool lockedOrShared() const { return lockConsulted(M()); }
     bool ownLock() const { return lockHeldByLoggedInUser(state.lockInfo); }
-    bool accessFailed() const { return isOneOf(M(), 2, 19, 20); }
+    bool accessFailed() const {
+        return isOneOf(M(), MajorState::AccessFailure, MajorState::UpdateFailedUploading,
+                       MajorState::UpdateFailed);
+    }
 };
 
 struct NameRow {
@@ -237,42 +252,65 @@ struct NameRow {
 using F = const NameFacts&;
 
 const NameRow buttonStateRows[] = {
-    {[](F f) { return !f.info.historyId.isEmpty(); }, "history"},           // 1
-    {[](F f) { return f.M() == 10; }, "clash"},                             // 2
-    {[](F f) { return f.M() == 7; }, "update"},                             // 3
-    {[](F f) { return f.lockedOrShared() && f.L() == 2; }, "cooperateing"}, // 4
-    {[](F f) { return f.lockedOrShared() && isOneOf(f.L(), 1, 3, 4) && f.ownLock(); },
-     "lockedbyotherdevice"},                                                            // 5
-    {[](F f) { return f.lockedOrShared() && f.L() == 3; }, "lockedbypc"},               // 6
-    {[](F f) { return f.lockedOrShared() && isOneOf(f.L(), 1, 4); }, "lockedbymobile"}, // 7
-    {[](F f) { return f.M() == 6 && f.isDirty(); }, "modified"},                        // 8
-    {[](F f) { return f.M() == 5 && f.m() == 500; }, "readytosync"},                    // 9
-    {[](F f) { return isOneOf(f.M(), 13, 17); }, "update_uploading"},                   // 10
-    {[](F f) { return isOneOf(f.M(), 14, 18); }, "update_loading_waiting"},             // 11
-    {[](F f) { return f.M() == 15; }, "update_uploading_waiting"},                      // 12
-    {[](F f) { return f.M() == 16; }, "update_loading"},                                // 13
-    {[](F f) { return f.M() == 19; }, "update_failed_up"},                              // 14
-    {[](F f) { return f.M() == 6 && f.m() == 600; }, "cloudspace full"},                // 15
-    {[](F f) { return f.M() == 6; }, "sync"},                                           // 16
-    {[](F f) { return f.M() == 3; }, "unsync"},                                         // 17
-    {[](F f) { return f.isNew() && f.isDirty(); }, "unsaved_edited"},                   // 18
-    {[](F f) { return f.isNew(); }, "unsaved_non"},                                     // 19
-    {[](F f) { return f.M() == 5; }, "connecting"},                                     // 20
-    {[](F f) { return f.M() == 4; }, "query"},                                          // 21
-    {[](F f) { return isOneOf(f.A(), 0, 1); }, "query"},                                // 22
-    {[](F f) { return f.A() == 3; }, "query_exceptions"},                               // 23
-    {[](F f) { return f.M() == 1; }, "network_exceptions"},                             // 24
-    {[](F f) { return isOneOf(f.M(), 2, 20); }, "access_exceptions"},                   // 25
-    {[](F) { return true; }, "invalid"},                                                // 26
+    {[](F f) { return !f.info.historyId.isEmpty(); }, "history"},                            // 1
+    {[](F f) { return f.M() == MajorState::Conflict; }, "clash"},                            // 2
+    {[](F f) { return f.M() == MajorState::NewerVersion; }, "update"},                       // 3
+    {[](F f) { return f.lockedOrShared() && f.L() == LockType::CoEdited; }, "cooperateing"}, // 4
+    {[](F f) {
+         return f.lockedOrShared() &&
+                isOneOf(f.L(), LockType::LockedByNonPc, LockType::LockedByPc,
+                        LockType::LockedOther) &&
+                f.ownLock();
+     },
+     "lockedbyotherdevice"},                                                                 // 5
+    {[](F f) { return f.lockedOrShared() && f.L() == LockType::LockedByPc; }, "lockedbypc"}, // 6
+    {[](F f) {
+         return f.lockedOrShared() &&
+                isOneOf(f.L(), LockType::LockedByNonPc, LockType::LockedOther);
+     },
+     "lockedbymobile"},                                                           // 7
+    {[](F f) { return f.M() == MajorState::Synced && f.isDirty(); }, "modified"}, // 8
+    {[](F f) { return f.M() == MajorState::Connecting && f.m() == MinorState::ReadyToUpload; },
+     "readytosync"}, // 9
+    {[](F f) { return isOneOf(f.M(), MajorState::Uploading, MajorState::UploadingOther); },
+     "update_uploading"}, // 10
+    {[](F f) {
+         return isOneOf(f.M(), MajorState::DownloadWaiting, MajorState::DownloadWaitingOther);
+     },
+     "update_loading_waiting"},                                                           // 11
+    {[](F f) { return f.M() == MajorState::UploadWaiting; }, "update_uploading_waiting"}, // 12
+    {[](F f) { return f.M() == MajorState::Downloading; }, "update_loading"},             // 13
+    {[](F f) { return f.M() == MajorState::UpdateFailedUploading; }, "update_failed_up"}, // 14
+    {[](F f) { return f.M() == MajorState::Synced && f.m() == MinorState::CloudSpaceFull; },
+     "cloudspace full"},                                                 // 15
+    {[](F f) { return f.M() == MajorState::Synced; }, "sync"},           // 16
+    {[](F f) { return f.M() == MajorState::NotUploaded; }, "unsync"},    // 17
+    {[](F f) { return f.isNew() && f.isDirty(); }, "unsaved_edited"},    // 18
+    {[](F f) { return f.isNew(); }, "unsaved_non"},                      // 19
+    {[](F f) { return f.M() == MajorState::Connecting; }, "connecting"}, // 20
+    {[](F f) { return f.M() == MajorState::Querying; }, "query"},        // 21
+    {[](F f) { return isOneOf(f.A(), AssistState::Unknown, AssistState::Querying); },
+     "query"},                                                                       // 22
+    {[](F f) { return f.A() == AssistState::Disconnected; }, "query_exceptions"},    // 23
+    {[](F f) { return f.M() == MajorState::NetworkFailure; }, "network_exceptions"}, // 24
+    {[](F f) { return isOneOf(f.M(), MajorState::AccessFailure, MajorState::UpdateFailed); },
+     "access_exceptions"},               // 25
+    {[](F) { return true; }, "invalid"}, // 26
 };
 
 const NameRow errorCodeRows[] = {
-    {[](F f) { return f.A() == 3; }, "query_exceptions_service_other"},                        // 1
-    {[](F f) { return f.M() == 1 && f.m() == 101; }, "network_anomaly"},                       // 2
-    {[](F f) { return f.M() == 1; }, "query_exceptions_service_other"},                        // 3
-    {[](F f) { return f.accessFailed() && f.m() == 201; }, "access_failed_file_notexist"},     // 4
-    {[](F f) { return f.accessFailed() && f.m() == 202; }, "access_failed_permission denied"}, // 5
-    {[](F) { return true; }, "errorcode_null"},                                                // 6
+    {[](F f) { return f.A() == AssistState::Disconnected; }, "query_exceptions_service_other"}, // 1
+    {[](F f) {
+         return f.M() == MajorState::NetworkFailure && f.m() == MinorState::NetworkException;
+     },
+     "network_anomaly"}, // 2
+    {[](F f) { return f.M() == MajorState::NetworkFailure; },
+     "query_exceptions_service_other"}, // 3
+    {[](F f) { return f.accessFailed() && f.m() == MinorState::FileNotInCloud; },
+     "access_failed_file_notexist"}, // 4
+    {[](F f) { return f.accessFailed() && f.m() == MinorState::PermissionDenied; },
+     "access_failed_permission denied"},        // 5
+    {[](F) { return true; }, "errorcode_null"}, // 6
 };
 
 template <size_t N>
@@ -332,7 +370,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
 
 void KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking(KCAStateInfo& state,
                                                                       const QJsonObject& params) {
-    if (state.cloudState.majorState != 4)
+    if (state.cloudState.majorState != MajorState::Querying)
         return;
     const QJsonValue before = params.value(QLatin1String("cloudStateBeforeChecking"));
     if (!before.isObject())

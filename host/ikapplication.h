@@ -1,8 +1,7 @@
 #pragma once
 
 // The host core application interface (shell library).
-class IKApplication
-{
+class IKApplication {
 public:
     // Number of host flows that currently block commands (modal dialogs, ...).
     virtual int blockingFlowCount() = 0;

@@ -8,8 +8,7 @@ class KVEXUserInfo;
 class IKButtonService;
 
 // Shell-library application: skin, main windows, button service, current user.
-class HOST_EXPORT KApplication : public KCoreApplication
-{
+class HOST_EXPORT KApplication : public KCoreApplication {
     Q_OBJECT
 public:
     KApplication(int& argc, char** argv);

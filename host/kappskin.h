@@ -8,8 +8,7 @@
 class KSkin;
 
 // The application's skin holder; the lite skin is a child object of it.
-class HOST_EXPORT KAppSkin : public QObject
-{
+class HOST_EXPORT KAppSkin : public QObject {
     Q_OBJECT
 public:
     explicit KAppSkin(QObject* parent);

@@ -11,8 +11,7 @@ class QTranslator;
 namespace krt {
 
 // The application's translator registry.
-class HOST_EXPORT KAppTranslators : public QObject
-{
+class HOST_EXPORT KAppTranslators : public QObject {
     Q_OBJECT
 public:
     explicit KAppTranslators(QObject* parent);

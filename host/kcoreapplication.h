@@ -11,8 +11,7 @@ class KAppTranslators;
 }
 
 // The host's application object (lite UI library).
-class HOST_EXPORT KCoreApplication : public QApplication
-{
+class HOST_EXPORT KCoreApplication : public QApplication {
     Q_OBJECT
 public:
     KCoreApplication(int& argc, char** argv);

@@ -9,8 +9,7 @@
 enum KDcProbability { KDcProbabilityNone = 0, KDcProbabilityAlways = 1 };
 
 // Host data collection: fire-and-forget telemetry events.
-class HOST_EXPORT KDcInfoC : public QObject
-{
+class HOST_EXPORT KDcInfoC : public QObject {
     Q_OBJECT
 public:
     explicit KDcInfoC(QObject* parent = nullptr);

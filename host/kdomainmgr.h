@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-class HOST_EXPORT KDomainMgr : public QObject
-{
+class HOST_EXPORT KDomainMgr : public QObject {
     Q_OBJECT
 public:
     explicit KDomainMgr(QObject* parent = nullptr);

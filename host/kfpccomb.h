@@ -15,8 +15,7 @@ enum ProjectType { ProjectDefault = 0, Project119 = 1, Project128 = 2 };
 
 // A value of the configuration centre. Which member holds it is given by tag:
 // 0 boolean, 1 number, 2 string, 3 object, 4 array.
-struct KFpccombValueNode
-{
+struct KFpccombValueNode {
     bool boolValue = false;
     double numberValue = 0.0;
     QString stringValue;
@@ -25,8 +24,7 @@ struct KFpccombValueNode
     qint32 tag = 0;
 };
 
-class HOST_EXPORT KFpccombConfigItem
-{
+class HOST_EXPORT KFpccombConfigItem {
 public:
     virtual ~KFpccombConfigItem();
     virtual const QMap<QString, QSharedPointer<KFpccombValueNode>>& values() const;
@@ -34,8 +32,7 @@ public:
     QMap<QString, QSharedPointer<KFpccombValueNode>> entries;
 };
 
-class HOST_EXPORT KFpccombData
-{
+class HOST_EXPORT KFpccombData {
 public:
     virtual ~KFpccombData();
     virtual const QList<QSharedPointer<KFpccombConfigItem>>& items() const;
@@ -45,8 +42,7 @@ public:
 
 // The host's configuration centre. Projects become ready some time after
 // start; subscribers are then called back on a thread of the centre's own.
-class HOST_EXPORT KFpccomb : public QObject
-{
+class HOST_EXPORT KFpccomb : public QObject {
     Q_OBJECT
 public:
     using InitCallback = std::function<void(int projectId, bool success)>;

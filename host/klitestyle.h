@@ -6,8 +6,7 @@
 #include <QSize>
 
 // Lite-UI-library DPI scaling.
-class HOST_EXPORT KLiteStyle
-{
+class HOST_EXPORT KLiteStyle {
 public:
     static double dpiScaled(double value);
     static QPoint dpiScaledPoint(const QPoint& point);

@@ -5,13 +5,11 @@
 
 // Runs delayInit() once, just before the widget is first shown.
 template <typename T>
-class KLiteUiDelayInit : public T
-{
+class KLiteUiDelayInit : public T {
 public:
     using T::T;
 
-    void setVisible(bool visible) override
-    {
+    void setVisible(bool visible) override {
         if (visible && !initialized) {
             initialized = true;
             this->setProperty("_initializing_", true);

@@ -11,23 +11,17 @@
 namespace krt {
 namespace kcc {
 
-struct ReadOptions
-{
-};
-struct WriteOptions
-{
-};
+struct ReadOptions {};
+struct WriteOptions {};
 using WriteCallback = std::function<void(bool ok)>;
 
 // The last value written under key, in this run or an earlier one, else def.
 HOST_EXPORT QVariant value(const QString& key, const QVariant& def, const ReadOptions& options);
 // As value(), after re-reading the store from disk.
-HOST_EXPORT QVariant flushRead(const QString& key, const QVariant& def,
-                               const ReadOptions& options);
+HOST_EXPORT QVariant flushRead(const QString& key, const QVariant& def, const ReadOptions& options);
 // Stores value under key and writes the store to disk at once.
 HOST_EXPORT bool flushWrite(const QString& key, const QVariant& value, WriteCallback done,
-                            const QMap<QString, QVariant>& attributes,
-                            const WriteOptions& options);
+                            const QMap<QString, QVariant>& attributes, const WriteOptions& options);
 // Why the calling thread's last flushWrite failed, as the store tells it;
 // empty after a write that succeeded. Only the stand-in has it: declared weak,
 // so the module still loads on a host library without it and then finds its

@@ -8,8 +8,7 @@ namespace krt {
 namespace product {
 
 // Registry information the product switch look-up may fill in.
-struct KRTRegInfo
-{
+struct KRTRegInfo {
     QString source;
     bool found = false;
 };

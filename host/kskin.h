@@ -9,8 +9,7 @@
 #include <QStringList>
 
 // The lite skin: icon sub-packages registered by plug-ins, looked up by name.
-class HOST_EXPORT KSkin : public QObject
-{
+class HOST_EXPORT KSkin : public QObject {
     Q_OBJECT
 public:
     explicit KSkin(QObject* parent);

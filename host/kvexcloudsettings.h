@@ -7,8 +7,7 @@
 namespace krt {
 
 // The user's cloud settings (an INI file in the host data folder).
-class HOST_EXPORT KVEXCloudSettings : public QSettings
-{
+class HOST_EXPORT KVEXCloudSettings : public QSettings {
     Q_OBJECT
 public:
     explicit KVEXCloudSettings(QSettings::Scope scope = QSettings::UserScope,

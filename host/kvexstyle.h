@@ -5,8 +5,7 @@
 #include <QSize>
 
 // Shell-library DPI scaling: logical to device pixels.
-class HOST_EXPORT KVEXStyle
-{
+class HOST_EXPORT KVEXStyle {
 public:
     static double dpiScaled(double value);
     static QSize dpiScaledSize(const QSize& size);

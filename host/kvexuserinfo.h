@@ -5,8 +5,7 @@
 #include <QString>
 
 // The host's logged-in user.
-class HOST_EXPORT KVEXUserInfo
-{
+class HOST_EXPORT KVEXUserInfo {
 public:
     KVEXUserInfo();
     bool logined() const;

@@ -4,8 +4,7 @@
 
 class IKApplication;
 
-class HOST_EXPORT KxApplication : public KApplication
-{
+class HOST_EXPORT KxApplication : public KApplication {
     Q_OBJECT
 public:
     KxApplication(int& argc, char** argv);

@@ -5,8 +5,7 @@
 #include <QString>
 
 // Host shell logger: one information line per call, filed under a tag.
-class HOST_EXPORT KxLogger
-{
+class HOST_EXPORT KxLogger {
 public:
     static void writeInfo(const QString& tag, const QString& text);
 };

@@ -5,8 +5,7 @@
 namespace nuolite {
 
 // Host common interface of the lite UI library.
-class iNuoliteCommon
-{
+class iNuoliteCommon {
 public:
     // True while the host wants plug-ins to keep quiet (no prompts).
     virtual bool isPromptSuppressed(int reserved1, int reserved2) = 0;

@@ -4,7 +4,7 @@ set -eu
 packages=(cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5svg5-dev qttools5-dev
           qttools5-dev-tools xvfb xauth libbenchmark-dev
           dpkg-dev file lintian fonts-dejavu-core
-          clang libclang-rt-dev
+          clang libclang-rt-dev clang-format
           dbus at-spi2-core python3-pyatspi
           orca speech-dispatcher
           libsqlite3-dev)

@@ -6,9 +6,9 @@
 
 namespace zizuredarazar {
 
-KCAStateRelatedItem::KCAStateRelatedItem(QObject* related)
-    : QObject(related)
-    , related(related) {
+KCAStateRelatedItem::KCAStateRelatedItem(QObject* relatedTo)
+    : QObject(relatedTo)
+    , related(relatedTo) {
     KCAStateMgr::instance()->registerItem(this);
 }
 

@@ -15,7 +15,7 @@ class KCAStateRelatedItem : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAStateRelatedItem)
 public:
-    explicit KCAStateRelatedItem(QObject* related);
+    explicit KCAStateRelatedItem(QObject* relatedTo);
     ~KCAStateRelatedItem() override;
 
     QObject* relatedObject() const;

@@ -51,8 +51,8 @@ KToolButton* hostButton(QWidget* parent, const QString& text) {
 // sandbox's panels for it, so that the client meets them too.
 class PanelOpeningView : public vdrtest::RecordingButtonView {
 public:
-    explicit PanelOpeningView(vdrtest::CallJournal* journal)
-        : RecordingButtonView(journal) {}
+    explicit PanelOpeningView(vdrtest::CallJournal* calls)
+        : RecordingButtonView(calls) {}
     void showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
                    const zizuredarazar::KCAStateRelatedItemInfo& item,
                    const QJsonObject& data) override {
@@ -65,9 +65,9 @@ public:
 
 class PanelOpeningControl : public vdrtest::RecordingPanelControl {
 public:
-    explicit PanelOpeningControl(vdrtest::CallJournal* journal)
-        : RecordingPanelControl(journal)
-        , opening(journal) {}
+    explicit PanelOpeningControl(vdrtest::CallJournal* calls)
+        : RecordingPanelControl(calls)
+        , opening(calls) {}
     zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
         RecordingPanelControl::buttonView(button);
         return &opening;

@@ -5,6 +5,7 @@
 // interface, and the switches and settings a click reads.
 
 #include "common/recordingcontrols.h"
+#include "common/statecodenames.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/settings.h"
@@ -81,8 +82,8 @@ inline QJsonObject stateObject(int assist, int major, int minor, int lockType = 
 
 // One document window's button, played by a plain widget, and its file.
 struct ClickedFile {
-    explicit ClickedFile(const QString& path)
-        : path(path) {}
+    explicit ClickedFile(const QString& filePath)
+        : path(filePath) {}
     ~ClickedFile() { getNotifyReceiverObj()->removeStateMgrInfo(path); }
 
     void push(QJsonObject itemInfo, const QJsonObject& state = {}) {

@@ -52,9 +52,9 @@ QStringList handled(const QStringList& calls) {
 class DeletingPanelControl : public zizuredarazar::IKCAPanelControl,
                              public zizuredarazar::IKCAButtonView {
 public:
-    DeletingPanelControl(CallJournal* journal, RecordingPanelControl* recording)
-        : journal(journal)
-        , recording(recording) {}
+    DeletingPanelControl(CallJournal* calls, RecordingPanelControl* recorder)
+        : journal(calls)
+        , recording(recorder) {}
 
     zizuredarazar::IKCAStateObserver* createStateObserver(int, QPointer<QWidget>) override {
         return nullptr;
@@ -136,100 +136,129 @@ void ClickActionsTest::clickRules_data() {
     const QString noHistory;
     // clang-format off
     QTest::newRow("1 history wins over conflict, lock and new")
-        << stateObject(2, 10, 0, 3, true, true) << "h-7" << true << false << true
-        << handled({viewAsked(), content("TypeVersion", 10)});
+        << stateObject(Assist::Established, Major::Conflict, Minor::None, Lock::LockedByPc, true, true)
+        << "h-7" << true << false << true
+        << handled({viewAsked(), content("TypeVersion", Major::Conflict)});
     QTest::newRow("1 history wins over a query")
-        << stateObject(1, 4, 0) << "h-7" << false << true << false
-        << handled({viewAsked(), content("TypeVersion", 4)});
+        << stateObject(Assist::Querying, Major::Querying, Minor::None)
+        << "h-7" << false << true << false
+        << handled({viewAsked(), content("TypeVersion", Major::Querying)});
     QTest::newRow("2 new, new style")
-        << stateObject(2, 7, 0, 0, true) << noHistory << true << false << true
-        << handled({viewAsked(), panel(5, 7)});
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::None, true)
+        << noHistory << true << false << true
+        << handled({viewAsked(), panel(5, Major::NewerVersion)});
     QTest::newRow("2 new, old style")
-        << stateObject(2, 3, 300, 0, true) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::None, true)
+        << noHistory << false << false << false
         << handled({fileClicked()});
     QTest::newRow("3 newer version, version panel")
-        << stateObject(2, 7, 0) << noHistory << false << false << true
-        << handled({versionClicked(), useVersionPanel(), viewAsked(), panel(3, 7)});
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None)
+        << noHistory << false << false << true
+        << handled({versionClicked(), useVersionPanel(), viewAsked(), panel(3, Major::NewerVersion)});
     QTest::newRow("3 conflict, no version panel")
-        << stateObject(2, 10, 0) << noHistory << true << false << false
+        << stateObject(Assist::Established, Major::Conflict, Minor::None)
+        << noHistory << true << false << false
         << handled({versionClicked(), useVersionPanel(), fileClicked()});
     QTest::newRow("3 newer version wins over a lock")
-        << stateObject(2, 7, 0, 3) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::LockedByPc)
+        << noHistory << false << false << false
         << handled({versionClicked(), useVersionPanel(), fileClicked()});
     QTest::newRow("4 not uploaded, mobile lock")
-        << stateObject(2, 3, 300, 1) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeLock", 3)});
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByNonPc)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeLock", Major::NotUploaded)});
     QTest::newRow("4 connecting, lock 4")
-        << stateObject(2, 5, 501, 4) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeLock", 5)});
+        << stateObject(Assist::Established, Major::Connecting, 501, Lock::LockedOther)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeLock", Major::Connecting)});
     QTest::newRow("4 co-edited wins over modified")
-        << stateObject(2, 6, 0, 2, false, true) << noHistory << true << false << false
-        << handled({viewAsked(), content("TypeLock", 6)});
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited, false, true)
+        << noHistory << true << false << false
+        << handled({viewAsked(), content("TypeLock", Major::Synced)});
     QTest::newRow("4 unknown lock type is no lock")
-        << stateObject(2, 6, 0, 5) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeVersion", 6)});
+        << stateObject(Assist::Established, Major::Synced, Minor::None, 5)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", Major::Synced)});
     QTest::newRow("5 modified, new style")
-        << stateObject(2, 6, 0, 0, false, true) << noHistory << true << false << false
-        << handled({viewAsked(), panel(6, 6)});
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true)
+        << noHistory << true << false << false
+        << handled({viewAsked(), panel(6, Major::Synced)});
     QTest::newRow("5 modified wins over space full, old style")
-        << stateObject(2, 6, 600, 0, false, true) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull, Lock::None, false, true)
+        << noHistory << false << false << false
         << handled({"ActionControl::onModifiedClicked"});
     QTest::newRow("6 ready to upload")
-        << stateObject(2, 5, 500) << noHistory << true << true << false
+        << stateObject(Assist::Established, Major::Connecting, Minor::ReadyToUpload)
+        << noHistory << true << true << false
         << handled({fileClicked()});
     QTest::newRow("5 connecting falls through to nothing")
-        << stateObject(2, 5, 501) << noHistory << false << true << false
+        << stateObject(Assist::Established, Major::Connecting, 501)
+        << noHistory << false << true << false
         << handled({});
     QTest::newRow("7 uploading")
-        << stateObject(2, 13, 0) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeVersion", 13)});
+        << stateObject(Assist::Established, Major::Uploading, Minor::None)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", Major::Uploading)});
     QTest::newRow("7 download waiting, second kind")
-        << stateObject(2, 18, 0) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeVersion", 18)});
+        << stateObject(Assist::Established, Major::DownloadWaitingOther, Minor::None)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeVersion", Major::DownloadWaitingOther)});
     QTest::newRow("8 network failure")
-        << stateObject(2, 1, 100) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeError", 1)});
+        << stateObject(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", Major::NetworkFailure)});
     QTest::newRow("8 update failed")
-        << stateObject(2, 20, 202) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeError", 20)});
+        << stateObject(Assist::Established, Major::UpdateFailed, Minor::PermissionDenied)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", Major::UpdateFailed)});
     QTest::newRow("9 query failed wins over synchronised")
-        << stateObject(3, 6, 0) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeError", 6)});
+        << stateObject(Assist::Disconnected, Major::Synced, Minor::None)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeError", Major::Synced)});
     QTest::newRow("10 space full")
-        << stateObject(2, 6, 600) << noHistory << false << false << false
-        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", 6)});
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull)
+        << noHistory << false << false << false
+        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", Major::Synced)});
     QTest::newRow("10 synchronised")
-        << stateObject(2, 6, 0) << noHistory << true << false << false
-        << handled({viewAsked(), content("TypeVersion", 6)});
+        << stateObject(Assist::Established, Major::Synced, Minor::None)
+        << noHistory << true << false << false
+        << handled({viewAsked(), content("TypeVersion", Major::Synced)});
     QTest::newRow("11 not uploaded, new style")
-        << stateObject(2, 3, 301) << noHistory << true << false << false
-        << handled({viewAsked(), panel(5, 3)});
+        << stateObject(Assist::Established, Major::NotUploaded, 301)
+        << noHistory << true << false << false
+        << handled({viewAsked(), panel(5, Major::NotUploaded)});
     QTest::newRow("11 not uploaded 300, old style")
-        << stateObject(2, 3, 300) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain)
+        << noHistory << false << false << false
         << handled({"ActionControl::onNotUploadedClicked true"});
     QTest::newRow("11 not uploaded other, old style")
-        << stateObject(2, 3, 301) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::NotUploaded, 301)
+        << noHistory << false << false << false
         << handled({"ActionControl::onNotUploadedOtherClicked"});
     QTest::newRow("12 querying, prompt on")
-        << stateObject(2, 4, 0) << noHistory << false << true << false
-        << handled({viewAsked(), content("TypeQuerying", 4)});
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << noHistory << false << true << false
+        << handled({viewAsked(), content("TypeQuerying", Major::Querying)});
     QTest::newRow("12 querying, prompt off")
-        << stateObject(2, 4, 0) << noHistory << false << false << false
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << noHistory << false << false << false
         << handled({});
     QTest::newRow("12 assist 1 wins over offline")
-        << stateObject(1, 21, 0) << noHistory << false << true << false
-        << handled({viewAsked(), content("TypeQuerying", 21)});
+        << stateObject(Assist::Querying, Major::Offline, Minor::None)
+        << noHistory << false << true << false
+        << handled({viewAsked(), content("TypeQuerying", Major::Offline)});
     QTest::newRow("12 no state yet, prompt on")
         << QJsonObject() << noHistory << false << true << false
-        << handled({viewAsked(), content("TypeQuerying", 0)});
+        << handled({viewAsked(), content("TypeQuerying", Major::None)});
     QTest::newRow("12 no state yet, prompt off")
         << QJsonObject() << noHistory << true << false << true
         << handled({});
     QTest::newRow("13 offline")
-        << stateObject(2, 21, 0) << noHistory << false << true << false
+        << stateObject(Assist::Established, Major::Offline, Minor::None)
+        << noHistory << false << true << false
         << handled({fileClicked()});
     QTest::newRow("14 meaningless major state")
-        << stateObject(2, 8, 0) << noHistory << true << true << true
+        << stateObject(Assist::Established, 8, Minor::None) << noHistory << true << true << true
         << handled({});
     // clang-format on
 }
@@ -274,34 +303,39 @@ void ClickActionsTest::queryReplacement_data() {
 
     // clang-format off
     QTest::newRow("query acts on the earlier synchronised state")
-        << stateObject(2, 4, 0) << QJsonValue(cloudStateObject(2, 6, 0))
-        << handled({viewAsked(), content("TypeVersion", 6)})
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::Synced, Minor::None))
+        << handled({viewAsked(), content("TypeVersion", Major::Synced)})
         << "2|6|0" << QStringList{"has replace, cloudState=2|6|0"};
     QTest::newRow("query acts on an earlier conflict")
-        << stateObject(2, 4, 0) << QJsonValue(cloudStateObject(2, 10, 0))
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::Conflict, Minor::None))
         << handled({versionClicked(), useVersionPanel(), fileClicked()})
         << "2|10|0" << QStringList{"has replace, cloudState=2|10|0"};
     QTest::newRow("values that are not numbers count as 0")
-        << stateObject(2, 4, 0)
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
         << QJsonValue(QJsonObject{{"assistState", "2"}, {"majorState", 6}, {"minorState", 600}})
-        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", 6)})
+        << handled({viewAsked(), content("TypeSyncedByOverSpaceFullMac", Major::Synced)})
         << "0|6|600" << QStringList{"has replace, cloudState=0|6|600"};
     QTest::newRow("object without minorState replaces nothing")
-        << stateObject(2, 4, 0)
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
         << QJsonValue(QJsonObject{{"assistState", 2}, {"majorState", 6}})
-        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("value that is no object replaces nothing")
-        << stateObject(2, 4, 0) << QJsonValue(QStringLiteral("2|6|0"))
-        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(QStringLiteral("2|6|0"))
+        << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("no earlier state given")
-        << stateObject(2, 4, 0) << QJsonValue(QJsonValue::Undefined)
-        << handled({viewAsked(), content("TypeQuerying", 4)})
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << QJsonValue(QJsonValue::Undefined)
+        << handled({viewAsked(), content("TypeQuerying", Major::Querying)})
         << "2|4|0" << QStringList();
     QTest::newRow("only a query state is replaced")
-        << stateObject(2, 6, 0) << QJsonValue(cloudStateObject(2, 3, 300))
-        << handled({viewAsked(), content("TypeVersion", 6)})
+        << stateObject(Assist::Established, Major::Synced, Minor::None)
+        << QJsonValue(cloudStateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain))
+        << handled({viewAsked(), content("TypeVersion", Major::Synced)})
         << "2|6|0" << QStringList();
     // clang-format on
 }
@@ -362,7 +396,7 @@ void ClickActionsTest::incompleteHostEndsClickSilently() {
 
     // A state whose click would show a panel and post telemetry.
     ClickedFile file(kPath);
-    file.push({{"fileId", "f-1"}}, stateObject(2, 6, 0));
+    file.push({{"fileId", "f-1"}}, stateObject(Assist::Established, Major::Synced, Minor::None));
     QObject notAWidget;
     auto* itemOfObject = new zizuredarazar::KCAStateRelatedItem(&notAWidget);
     getNotifyReceiverObj()->updateStateMgrInfo(&notAWidget, kPath, {{"filePath", kPath}}, {}, {});
@@ -400,7 +434,7 @@ void ClickActionsTest::missingViewForPanelStillReports() {
     } panels(&host.journal);
     setPanelControl(&panels);
     ClickedFile file(kPath);
-    file.push({}, stateObject(2, 6, 600));
+    file.push({}, stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull));
     clearJournals(host);
 
     file.click();
@@ -416,7 +450,7 @@ void ClickActionsTest::missingViewForPanelStillReports() {
 // for and reports that state.
 void ClickActionsTest::clickAfterRemovalActsOnWhatTheButtonShows() {
     ClickedFile file(kPath);
-    file.push({}, stateObject(2, 7, 0));
+    file.push({}, stateObject(Assist::Established, Major::NewerVersion, Minor::None));
     getNotifyReceiverObj()->removeStateMgrInfo(kPath);
     clearJournals(host);
 
@@ -452,7 +486,7 @@ void ClickActionsTest::outsideTextCannotForgeLogLines() {
     const qint64 start = log.exists() ? log.size() : 0;
     {
         ClickedFile file(path);
-        file.push({{"fileId", path}}, stateObject(2, 6, 0));
+        file.push({{"fileId", path}}, stateObject(Assist::Established, Major::Synced, Minor::None));
         file.click();
     }
 
@@ -476,15 +510,15 @@ void ClickActionsTest::buttonDeletedByHostDuringClick_data() {
 
     // The host deletes the button while it is told of the click: what follows
     // gets a null button, and the click is still reported.
-    QTest::newRow("file click") << stateObject(2, 21, 0)
+    QTest::newRow("file click") << stateObject(Assist::Established, Major::Offline, Minor::None)
                                 << QStringList{"PanelControl::buttonView button", btnClicked(),
                                                fileClicked("null")};
     QTest::newRow("content panel")
-        << stateObject(2, 6, 0)
+        << stateObject(Assist::Established, Major::Synced, Minor::None)
         << QStringList{"PanelControl::buttonView button", btnClicked(),
-                       "PanelControl::buttonView null", content("TypeVersion", 6)};
+                       "PanelControl::buttonView null", content("TypeVersion", Major::Synced)};
     QTest::newRow("version comparison")
-        << stateObject(2, 7, 0)
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None)
         << QStringList{"PanelControl::buttonView button", btnClicked(), versionClicked(),
                        useVersionPanel(), fileClicked("null")};
 }

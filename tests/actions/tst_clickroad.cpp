@@ -65,23 +65,24 @@ void ClickRoadTest::clickReachesHost_data() {
     const QString content = QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"%1\"} M%2");
     const QStringList announced{"PanelControl::buttonView", "ButtonView::notify btnClicked {}"};
 
-    QTest::newRow("synchronised") << QList<QJsonObject>{stateObject(2, 6, 0)}
+    QTest::newRow("synchronised") << QList<QJsonObject>{stateObject(Assist::Established,
+                                                                    Major::Synced, Minor::None)}
                                   << announced + QStringList{"PanelControl::buttonView",
                                                              content.arg("TypeVersion").arg(6)}
                                   << "2|6|0"
                                   << "2|6|0";
     QTest::newRow("query after a conflict acts on the conflict")
-        << QList<QJsonObject>{stateObject(2, 10, 0), stateObject(2, 4, 0)}
+        << QList<QJsonObject>{stateObject(Assist::Established, Major::Conflict, Minor::None),
+                              stateObject(Assist::Established, Major::Querying, Minor::None)}
         << announced + QStringList{"PanelControl::versionClicked " + kStoredPath + " 0",
                                    "CloudDataControl::useVersionPanel",
                                    "ActionControl::onFileClicked button " + kStoredPath}
         << "2|10|0"
         << "2|4|0";
-    QTest::newRow("offline") << QList<QJsonObject>{stateObject(2, 21, 0)}
-                             << announced + QStringList{"ActionControl::onFileClicked button " +
-                                                        kStoredPath}
-                             << "2|21|0"
-                             << "2|21|0";
+    QTest::newRow("offline")
+        << QList<QJsonObject>{stateObject(Assist::Established, Major::Offline, Minor::None)}
+        << announced + QStringList{"ActionControl::onFileClicked button " + kStoredPath} << "2|21|0"
+        << "2|21|0";
 }
 
 void ClickRoadTest::clickReachesHost() {

@@ -79,88 +79,156 @@ void ClickTelemetryTest::stateNames_data() {
     const QString me = QStringLiteral("u-1001");
     // clang-format off
     QTest::newRow("1 history whatever the state")
-        << stateObject(3, 19, 202, 3) << "h-1" << false << none
+        << stateObject(Assist::Disconnected, Major::UpdateFailedUploading, Minor::PermissionDenied, Lock::LockedByPc)
+        << "h-1" << false << none
         << "history" << "query_exceptions_service_other";
-    QTest::newRow("2 conflict") << stateObject(2, 10, 0) << none << false << none
+    QTest::newRow("2 conflict")
+        << stateObject(Assist::Established, Major::Conflict, Minor::None)
+        << none << false << none
         << "clash" << "errorcode_null";
-    QTest::newRow("3 newer version wins over a lock") << stateObject(2, 7, 0, 3) << none << false << none
+    QTest::newRow("3 newer version wins over a lock")
+        << stateObject(Assist::Established, Major::NewerVersion, Minor::None, Lock::LockedByPc)
+        << none << false << none
         << "update" << "errorcode_null";
-    QTest::newRow("4 co-edited") << stateObject(2, 5, 500, 2) << none << false << none
+    QTest::newRow("4 co-edited")
+        << stateObject(Assist::Established, Major::Connecting, Minor::ReadyToUpload, Lock::CoEdited)
+        << none << false << none
         << "cooperateing" << "errorcode_null";
     QTest::newRow("5 own lock in other letter case")
-        << stateObject(2, 3, 300, 3, false, false, "U-1001") << none << true << me
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByPc, false, false, "U-1001")
+        << none << true << me
         << "lockedbyotherdevice" << "errorcode_null";
     QTest::newRow("5 own lock from a mobile")
-        << stateObject(2, 6, 0, 1, false, false, me) << none << true << me
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::LockedByNonPc, false, false, me)
+        << none << true << me
         << "lockedbyotherdevice" << "errorcode_null";
     QTest::newRow("5 own id but no one logged in")
-        << stateObject(2, 3, 300, 3, false, false, me) << none << false << me
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByPc, false, false, me)
+        << none << false << me
         << "lockedbypc" << "errorcode_null";
     QTest::newRow("5 own co-editing is co-editing")
-        << stateObject(2, 6, 0, 2, false, false, me) << none << true << me
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited, false, false, me)
+        << none << true << me
         << "cooperateing" << "errorcode_null";
     QTest::newRow("6 locked by another user's PC")
-        << stateObject(2, 6, 0, 3, false, false, "u-2") << none << true << me
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::LockedByPc, false, false, "u-2")
+        << none << true << me
         << "lockedbypc" << "errorcode_null";
-    QTest::newRow("7 locked by a mobile") << stateObject(2, 5, 501, 4) << none << false << none
+    QTest::newRow("7 locked by a mobile")
+        << stateObject(Assist::Established, Major::Connecting, 501, Lock::LockedOther)
+        << none << false << none
         << "lockedbymobile" << "errorcode_null";
-    QTest::newRow("7 lock outside 3, 5, 6 is ignored") << stateObject(2, 21, 0, 1) << none << false << none
+    QTest::newRow("7 lock outside 3, 5, 6 is ignored")
+        << stateObject(Assist::Established, Major::Offline, Minor::None, Lock::LockedByNonPc)
+        << none << false << none
         << "invalid" << "errorcode_null";
-    QTest::newRow("8 modified") << stateObject(2, 6, 0, 0, false, true) << none << false << none
+    QTest::newRow("8 modified")
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true)
+        << none << false << none
         << "modified" << "errorcode_null";
-    QTest::newRow("8 modified wins over space full") << stateObject(2, 6, 600, 0, false, true)
+    QTest::newRow("8 modified wins over space full")
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull, Lock::None, false, true)
         << none << false << none << "modified" << "errorcode_null";
-    QTest::newRow("9 ready to upload") << stateObject(2, 5, 500) << none << false << none
+    QTest::newRow("9 ready to upload")
+        << stateObject(Assist::Established, Major::Connecting, Minor::ReadyToUpload)
+        << none << false << none
         << "readytosync" << "errorcode_null";
-    QTest::newRow("10 uploading") << stateObject(2, 13, 0) << none << false << none
+    QTest::newRow("10 uploading")
+        << stateObject(Assist::Established, Major::Uploading, Minor::None)
+        << none << false << none
         << "update_uploading" << "errorcode_null";
-    QTest::newRow("10 uploading, second kind") << stateObject(2, 17, 0) << none << false << none
+    QTest::newRow("10 uploading, second kind")
+        << stateObject(Assist::Established, Major::UploadingOther, Minor::None)
+        << none << false << none
         << "update_uploading" << "errorcode_null";
-    QTest::newRow("11 download waiting") << stateObject(2, 14, 0) << none << false << none
+    QTest::newRow("11 download waiting")
+        << stateObject(Assist::Established, Major::DownloadWaiting, Minor::None)
+        << none << false << none
         << "update_loading_waiting" << "errorcode_null";
-    QTest::newRow("11 download waiting, second kind") << stateObject(2, 18, 0) << none << false << none
+    QTest::newRow("11 download waiting, second kind")
+        << stateObject(Assist::Established, Major::DownloadWaitingOther, Minor::None)
+        << none << false << none
         << "update_loading_waiting" << "errorcode_null";
-    QTest::newRow("12 upload waiting") << stateObject(2, 15, 0) << none << false << none
+    QTest::newRow("12 upload waiting")
+        << stateObject(Assist::Established, Major::UploadWaiting, Minor::None)
+        << none << false << none
         << "update_uploading_waiting" << "errorcode_null";
-    QTest::newRow("13 downloading") << stateObject(2, 16, 0) << none << false << none
+    QTest::newRow("13 downloading")
+        << stateObject(Assist::Established, Major::Downloading, Minor::None)
+        << none << false << none
         << "update_loading" << "errorcode_null";
-    QTest::newRow("14 update failed up, permission") << stateObject(2, 19, 202) << none << false << none
+    QTest::newRow("14 update failed up, permission")
+        << stateObject(Assist::Established, Major::UpdateFailedUploading, Minor::PermissionDenied)
+        << none << false << none
         << "update_failed_up" << "access_failed_permission denied";
-    QTest::newRow("14 update failed up, no file") << stateObject(2, 19, 201) << none << false << none
+    QTest::newRow("14 update failed up, no file")
+        << stateObject(Assist::Established, Major::UpdateFailedUploading, Minor::FileNotInCloud)
+        << none << false << none
         << "update_failed_up" << "access_failed_file_notexist";
-    QTest::newRow("15 space full") << stateObject(2, 6, 600) << none << false << none
+    QTest::newRow("15 space full")
+        << stateObject(Assist::Established, Major::Synced, Minor::CloudSpaceFull)
+        << none << false << none
         << "cloudspace full" << "errorcode_null";
-    QTest::newRow("16 synchronised, even when new") << stateObject(2, 6, 0, 0, true) << none << false << none
+    QTest::newRow("16 synchronised, even when new")
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::None, true)
+        << none << false << none
         << "sync" << "errorcode_null";
-    QTest::newRow("17 not uploaded, even when new and dirty") << stateObject(2, 3, 300, 0, true, true)
+    QTest::newRow("17 not uploaded, even when new and dirty")
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::None, true, true)
         << none << false << none << "unsync" << "errorcode_null";
-    QTest::newRow("18 new and edited") << stateObject(2, 0, 0, 0, true, true) << none << false << none
+    QTest::newRow("18 new and edited")
+        << stateObject(Assist::Established, Major::None, Minor::None, Lock::None, true, true)
+        << none << false << none
         << "unsaved_edited" << "errorcode_null";
-    QTest::newRow("19 new wins over nothing known") << stateObject(0, 0, 0, 0, true) << none << false << none
+    QTest::newRow("19 new wins over nothing known")
+        << stateObject(Assist::Unknown, Major::None, Minor::None, Lock::None, true)
+        << none << false << none
         << "unsaved_non" << "errorcode_null";
-    QTest::newRow("20 connecting") << stateObject(2, 5, 501) << none << false << none
+    QTest::newRow("20 connecting")
+        << stateObject(Assist::Established, Major::Connecting, 501)
+        << none << false << none
         << "connecting" << "errorcode_null";
-    QTest::newRow("21 querying") << stateObject(2, 4, 0) << none << false << none
+    QTest::newRow("21 querying")
+        << stateObject(Assist::Established, Major::Querying, Minor::None)
+        << none << false << none
         << "query" << "errorcode_null";
-    QTest::newRow("22 assist 1 wins over a network failure") << stateObject(1, 1, 101) << none << false << none
+    QTest::newRow("22 assist 1 wins over a network failure")
+        << stateObject(Assist::Querying, Major::NetworkFailure, Minor::NetworkException)
+        << none << false << none
         << "query" << "network_anomaly";
     QTest::newRow("22 no state yet") << QJsonObject() << none << false << none
         << "query" << "errorcode_null";
-    QTest::newRow("23 query failed, network") << stateObject(3, 1, 101) << none << false << none
+    QTest::newRow("23 query failed, network")
+        << stateObject(Assist::Disconnected, Major::NetworkFailure, Minor::NetworkException)
+        << none << false << none
         << "query_exceptions" << "query_exceptions_service_other";
-    QTest::newRow("24 network failure 100") << stateObject(2, 1, 100) << none << false << none
+    QTest::newRow("24 network failure 100")
+        << stateObject(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << none << false << none
         << "network_exceptions" << "query_exceptions_service_other";
-    QTest::newRow("24 network exception 101") << stateObject(2, 1, 101) << none << false << none
+    QTest::newRow("24 network exception 101")
+        << stateObject(Assist::Established, Major::NetworkFailure, Minor::NetworkException)
+        << none << false << none
         << "network_exceptions" << "network_anomaly";
-    QTest::newRow("25 access, no file") << stateObject(2, 2, 201) << none << false << none
+    QTest::newRow("25 access, no file")
+        << stateObject(Assist::Established, Major::AccessFailure, Minor::FileNotInCloud)
+        << none << false << none
         << "access_exceptions" << "access_failed_file_notexist";
-    QTest::newRow("25 update failed, permission") << stateObject(2, 20, 202) << none << false << none
+    QTest::newRow("25 update failed, permission")
+        << stateObject(Assist::Established, Major::UpdateFailed, Minor::PermissionDenied)
+        << none << false << none
         << "access_exceptions" << "access_failed_permission denied";
-    QTest::newRow("25 access, connection") << stateObject(2, 2, 200) << none << false << none
+    QTest::newRow("25 access, connection")
+        << stateObject(Assist::Established, Major::AccessFailure, Minor::AccessConnectionFailure)
+        << none << false << none
         << "access_exceptions" << "errorcode_null";
-    QTest::newRow("26 offline") << stateObject(2, 21, 0) << none << false << none
+    QTest::newRow("26 offline")
+        << stateObject(Assist::Established, Major::Offline, Minor::None)
+        << none << false << none
         << "invalid" << "errorcode_null";
-    QTest::newRow("26 meaningless major state, minor 201") << stateObject(2, 8, 201) << none << false << none
+    QTest::newRow("26 meaningless major state, minor 201")
+        << stateObject(Assist::Established, 8, Minor::FileNotInCloud)
+        << none << false << none
         << "invalid" << "errorcode_null";
     // clang-format on
 }
@@ -257,7 +325,7 @@ void ClickTelemetryTest::parameterMap() {
     QCoreApplication::setApplicationName(appName);
     host.cloud.locked = locked;
     ClickedFile file(kPath);
-    file.push(itemInfo, stateObject(2, 6, 0));
+    file.push(itemInfo, stateObject(Assist::Established, Major::Synced, Minor::None));
     host.journal.clear();
 
     const QHash<QString, QString> params = clickAndTakeParams(file);
@@ -279,7 +347,8 @@ void ClickTelemetryTest::escapeModeReadAtEveryClick() {
     applySwitches({false, false, true});
     host.cloud.locked = true;
     ClickedFile file(kPath);
-    file.push({{"fileId", "f-9"}, {"isOpenCollaboration", true}}, stateObject(2, 6, 0));
+    file.push({{"fileId", "f-9"}, {"isOpenCollaboration", true}},
+              stateObject(Assist::Established, Major::Synced, Minor::None));
 
     const QHash<QString, QString> before = clickAndTakeParams(file);
     writeEscapeMode(true);

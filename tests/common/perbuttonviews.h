@@ -22,8 +22,8 @@ class PerButtonViews {
 public:
     using Report = std::function<void(const QString& call)>;
 
-    explicit PerButtonViews(Report report)
-        : report(std::move(report)) {}
+    explicit PerButtonViews(Report reportCall)
+        : report(std::move(reportCall)) {}
 
     // The view of a live button, made on first use; null for no button.
     zizuredarazar::IKCAButtonView* viewFor(const QPointer<QWidget>& button) {
@@ -40,8 +40,8 @@ public:
 private:
     class View : public zizuredarazar::IKCAButtonView {
     public:
-        explicit View(PerButtonViews* owner)
-            : owner(owner) {}
+        explicit View(PerButtonViews* keeper)
+            : owner(keeper) {}
         void showPanel(int, const zizuredarazar::KCAStateInfo&,
                        const zizuredarazar::KCAStateRelatedItemInfo&, const QJsonObject&) override {
             owner->report(QStringLiteral("ButtonView::showPanel"));

@@ -114,9 +114,9 @@ int useOnce(const Exports& e, Mode mode, int cycle, vdrtest::RecordingHost& host
     zizuredarazar::IKCANotifyReceiverProxy* receiver = e.receiver();
     if (!receiver)
         return fail(QStringLiteral("cycle %1: no receiver").arg(cycle));
-    receiver->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f-1"}},
-                                 {{"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}}}},
-                                 {});
+    receiver->updateStateMgrInfo(
+        button, path, {{"filePath", path}, {"fileId", "f-1"}},
+        {{"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}}}}, {});
     std::unique_ptr<QThread> worker(QThread::create([receiver, path] {
         receiver->updateCloudState(path, {{"assistState", 2}, {"majorState", 13}}, {});
         receiver->updateModifyInfo(path, {}, {{"isDirty", true}}, {});

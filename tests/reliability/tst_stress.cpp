@@ -66,8 +66,8 @@ Expected fromReport(const QJsonObject& r) {
     e.cloud = {{c.value("assistState").toInt(), c.value("majorState").toInt(),
                 c.value("minorState").toInt()}};
     const QJsonObject m = r.value("modifyInfo").toObject();
-    e.modify = {{m.value("isNew").toBool(), m.value("isDirty").toBool(),
-                 m.value("isSaving").toBool()}};
+    e.modify = {
+        {m.value("isNew").toBool(), m.value("isDirty").toBool(), m.value("isSaving").toBool()}};
     const QJsonObject l = r.value("lockInfo").toObject();
     e.lockType = l.value("lockType").toInt();
     e.lockUser = l.value("lockUserId").toString();
@@ -126,8 +126,8 @@ QJsonObject modifyJson(const std::array<bool, 3>& m) {
     return {{"isNew", m[0]}, {"isDirty", m[1]}, {"isSaving", m[2]}};
 }
 QJsonObject lockJson(int type, const QString& user) {
-    return {{"lockType", type}, {"lockUserId", user}, {"lockDevName", "dev"},
-            {"lockDevId", "id"},  {"clientType", "pc"}, {"userVer", "1"}};
+    return {{"lockType", type},  {"lockUserId", user}, {"lockDevName", "dev"},
+            {"lockDevId", "id"}, {"clientType", "pc"}, {"userVer", "1"}};
 }
 
 } // namespace
@@ -204,10 +204,9 @@ void TestStress::workersAndGuiThreadLoseNothing() {
                         QThread::yieldCurrentThread();
                 }
                 const bool shared = random() % 3 == 0;
-                const int index = shared ? kWorkers * kOwnPathsPerWorker +
-                                               int(random() % kSharedPaths)
-                                         : t * kOwnPathsPerWorker +
-                                               int(random() % kOwnPathsPerWorker);
+                const int index = shared
+                                      ? kWorkers * kOwnPathsPerWorker + int(random() % kSharedPaths)
+                                      : t * kOwnPathsPerWorker + int(random() % kOwnPathsPerWorker);
                 const QString& path = paths.at(index);
                 PathModel& model = models[size_t(index)];
                 // Never zero, so that a push after a removal always changes the record.
@@ -220,12 +219,12 @@ void TestStress::workersAndGuiThreadLoseNothing() {
                 model.removedLast = false;
                 switch (random() % 5) {
                 case 0:
-                    receiver->updateStateMgrInfo(
-                        related, path, {{"fileId", QStringLiteral("f%1").arg(i)}},
-                        {{"cloudState", cloudJson(cloud)},
-                         {"modifyInfo", modifyJson(modify)},
-                         {"lockInfo", lockJson(lockType, lockUser)}},
-                        {{"worker", t}});
+                    receiver->updateStateMgrInfo(related, path,
+                                                 {{"fileId", QStringLiteral("f%1").arg(i)}},
+                                                 {{"cloudState", cloudJson(cloud)},
+                                                  {"modifyInfo", modifyJson(modify)},
+                                                  {"lockInfo", lockJson(lockType, lockUser)}},
+                                                 {{"worker", t}});
                     model.record.cloud = cloud;
                     model.record.modify = modify;
                     model.record.lockType = lockType;

@@ -44,20 +44,22 @@ const char* const kCloudKeys[] = {"assistState", "majorState", "minorState"};
 const char* const kModifyKeys[] = {"isNew", "isDirty", "isSaving"};
 const char* const kLockStringKeys[] = {"lockUserId", "lockDevName", "lockDevId", "clientType",
                                        "userVer"};
-const char* const kKeys[] = {"assistState", "majorState", "minorState", "isNew", "isDirty",
-                             "isSaving",    "lockType",   "lockUserId", "lockDevName",
-                             "lockDevId",   "clientType", "userVer",    "cloudState",
-                             "modifyInfo",  "lockInfo",   "filePath",   "fileId",
-                             "historyId",   "errCode",    "errMsg",     "groupCreatorName",
-                             "fileVersionTime", "lastModify", "newCloudVersionTime", "corpId",
-                             "groupType",   "isOpenCollaboration"};
+const char* const kKeys[] = {"assistState",     "majorState", "minorState",
+                             "isNew",           "isDirty",    "isSaving",
+                             "lockType",        "lockUserId", "lockDevName",
+                             "lockDevId",       "clientType", "userVer",
+                             "cloudState",      "modifyInfo", "lockInfo",
+                             "filePath",        "fileId",     "historyId",
+                             "errCode",         "errMsg",     "groupCreatorName",
+                             "fileVersionTime", "lastModify", "newCloudVersionTime",
+                             "corpId",          "groupType",  "isOpenCollaboration"};
 const char* const kPaths[] = {"C:/Docs/Report.docx", "c:\\docs\\report.DOCX", "/home/ann/a.docx",
-                              "/HOME/ANN/A.DOCX",    "/tmp/İstanbul.docx",     "/tmp/istanbul.docx",
-                              "/tmp/ΑΡΧΕΙΟΣ.xlsx",   "/tmp/αρχειος.xlsx",      "relative/name.pptx"};
+                              "/HOME/ANN/A.DOCX",    "/tmp/İstanbul.docx",    "/tmp/istanbul.docx",
+                              "/tmp/ΑΡΧΕΙΟΣ.xlsx",   "/tmp/αρχειος.xlsx",     "relative/name.pptx"};
 
-const char* const kItemStringKeys[] = {"fileId",     "historyId",           "groupCreatorName",
+const char* const kItemStringKeys[] = {"fileId",          "historyId",  "groupCreatorName",
                                        "fileVersionTime", "lastModify", "newCloudVersionTime",
-                                       "errMsg",     "corpId",              "groupType"};
+                                       "errMsg",          "corpId",     "groupType"};
 
 // A button's file description as the item info rule makes it.
 struct Description {
@@ -152,7 +154,8 @@ QString somePath(FuzzedDataProvider& in) {
     case 1:
         return someText(in);
     default:
-        return QString::fromUtf8(kPaths[in.ConsumeIntegralInRange<size_t>(0, std::size(kPaths) - 1)]);
+        return QString::fromUtf8(
+            kPaths[in.ConsumeIntegralInRange<size_t>(0, std::size(kPaths) - 1)]);
     }
 }
 
@@ -212,10 +215,12 @@ void check(const QString& path) {
         same = same && modify.value(QLatin1String(kModifyKeys[i])).toBool() == want.modify[i];
     }
     for (int i = 0; i < 5; ++i)
-        same = same && lock.value(QLatin1String(kLockStringKeys[i])).toString() == want.lockStrings[i];
+        same =
+            same && lock.value(QLatin1String(kLockStringKeys[i])).toString() == want.lockStrings[i];
     if (!same) {
-        fail(QStringLiteral("%1: report %2").arg(path,
-             QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact))));
+        fail(QStringLiteral("%1: report %2")
+                 .arg(path,
+                      QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact))));
     }
 }
 
@@ -237,9 +242,18 @@ void mergeItemInfoModel(const QJsonObject& o, Description& d) {
 }
 
 QString describe(const KCAStateRelatedItemInfo& i) {
-    return QStringList{i.filePath, i.fileId, i.historyId, i.groupCreatorName, i.fileVersionTime,
-                       i.lastModify, i.newCloudVersionTime, i.errMsg, i.corpId, i.groupType,
-                       QString::number(i.errCode), QString::number(i.isOpenCollaboration)}
+    return QStringList{i.filePath,
+                       i.fileId,
+                       i.historyId,
+                       i.groupCreatorName,
+                       i.fileVersionTime,
+                       i.lastModify,
+                       i.newCloudVersionTime,
+                       i.errMsg,
+                       i.corpId,
+                       i.groupType,
+                       QString::number(i.errCode),
+                       QString::number(i.isOpenCollaboration)}
         .join('|');
 }
 
@@ -255,8 +269,9 @@ void checkDescriptions() {
     for (size_t k = 0; k < harness->items.size(); ++k) {
         const QString got = describe(KCAStateMgr::instance()->itemInfo(harness->items[k]));
         if (got != describe(harness->descriptions[k]))
-            fail(QStringLiteral("description %1: %2, want %3").arg(k).arg(got,
-                 describe(harness->descriptions[k])));
+            fail(QStringLiteral("description %1: %2, want %3")
+                     .arg(k)
+                     .arg(got, describe(harness->descriptions[k])));
     }
 }
 
@@ -266,18 +281,17 @@ void checkAnnouncement(size_t k, const KCAStateInfo& state, const KCAStateRelate
     if (describe(item) != describe(harness->descriptions[k]))
         fail("announced with another description: " + describe(item));
     const Record& want = modelRecord(item.filePath);
-    bool same = state.cloudState.assistState == want.cloud[0] &&
-                state.cloudState.majorState == want.cloud[1] &&
-                state.cloudState.minorState == want.cloud[2] &&
-                state.modifyInfo.isNew == want.modify[0] &&
-                state.modifyInfo.isDirty == want.modify[1] &&
-                state.modifyInfo.isSaving == want.modify[2] &&
-                state.lockInfo.lockType == want.lockType &&
-                state.lockInfo.lockUserId == want.lockStrings[0] &&
-                state.lockInfo.lockDevName == want.lockStrings[1] &&
-                state.lockInfo.lockDevId == want.lockStrings[2] &&
-                state.lockInfo.clientType == want.lockStrings[3] &&
-                state.lockInfo.userVer == want.lockStrings[4];
+    bool same =
+        state.cloudState.assistState == want.cloud[0] &&
+        state.cloudState.majorState == want.cloud[1] &&
+        state.cloudState.minorState == want.cloud[2] && state.modifyInfo.isNew == want.modify[0] &&
+        state.modifyInfo.isDirty == want.modify[1] && state.modifyInfo.isSaving == want.modify[2] &&
+        state.lockInfo.lockType == want.lockType &&
+        state.lockInfo.lockUserId == want.lockStrings[0] &&
+        state.lockInfo.lockDevName == want.lockStrings[1] &&
+        state.lockInfo.lockDevId == want.lockStrings[2] &&
+        state.lockInfo.clientType == want.lockStrings[3] &&
+        state.lockInfo.userVer == want.lockStrings[4];
     if (!same)
         fail("announced a state the rules did not make for " + item.filePath);
 }
@@ -492,10 +506,10 @@ void convertOnce(FuzzedDataProvider& in) {
         break;
     }
     const bool defaultValue = in.ConsumeBool();
-    const bool want = value.isNull() ? defaultValue
-                      : value.toInt() == 1
-                          ? true
-                          : value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const bool want = value.isNull()       ? defaultValue
+                      : value.toInt() == 1 ? true
+                                           : value.toString().compare(QLatin1String("true"),
+                                                                      Qt::CaseInsensitive) == 0;
     if (configsValueToSwitch(value, defaultValue) != want)
         fail("configs value " + value.toString() + " read as the wrong switch");
 }

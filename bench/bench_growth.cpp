@@ -78,8 +78,8 @@ void queueOne(int operation, QObject* related, int i) {
     }
 }
 
-const char* const OperationNames[] = {"updateStateMgrInfo", "updateCloudState",
-                                      "updateModifyInfo", "updateLockInfo", "removeStateMgrInfo"};
+const char* const OperationNames[] = {"updateStateMgrInfo", "updateCloudState", "updateModifyInfo",
+                                      "updateLockInfo", "removeStateMgrInfo"};
 
 } // namespace
 
@@ -104,8 +104,9 @@ static void BM_QueuedCallCost(benchmark::State& state) {
         const qint64 queued = heapInUse();
         const auto start = std::chrono::steady_clock::now();
         drainQueuedCalls();
-        drainNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                       .count();
+        drainNs +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count();
         queuedBytes += queued - before;
         leftBytes += heapInUse() - before;
     }
@@ -153,8 +154,12 @@ static void BM_RecordPerPath(benchmark::State& state) {
     state.counters["bytes_left_after_remove"] = double(left) / steps;
     state.SetLabel(query ? "named by a query" : "named by a push");
 }
-BENCHMARK(BM_RecordPerPath)->ArgName("query")->Arg(1)->Arg(0)->Iterations(5)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_RecordPerPath)
+    ->ArgName("query")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return vdrbench::runBenchmarks(argc, argv, [] { initZizuredarAzar(); });

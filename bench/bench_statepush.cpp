@@ -33,8 +33,8 @@ void reportNotifications(benchmark::State& state, const Subscribers& subscribers
 // for each batch, as a host's transfer thread reports progress.
 class PushWorker {
 public:
-    explicit PushWorker(int pushes)
-        : pushes(pushes)
+    explicit PushWorker(int batchSize)
+        : pushes(batchSize)
         , thread([this] { run(); }) {}
     ~PushWorker() {
         stopping = true;

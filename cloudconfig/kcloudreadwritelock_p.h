@@ -41,9 +41,9 @@ public:
 private:
     class Guard {
     public:
-        Guard(const KCloudReadWriteLock* owner, bool read)
-            : owner(owner)
-            , read(read) {
+        Guard(const KCloudReadWriteLock* lock, bool forReading)
+            : owner(lock)
+            , read(forReading) {
             owner->acquire(read);
         }
         ~Guard() { owner->release(read); }

@@ -36,19 +36,19 @@ void KFpccombProxyBase::closeGate() {
     gate->close();
 }
 
-bool KFpccombProxyBase::init(qint64 projectId, qint64 groupId, const QString& prefix) {
-    if (!bind(projectId, groupId, prefix))
+bool KFpccombProxyBase::init(qint64 project, qint64 group, const QString& keyPrefix) {
+    if (!bind(project, group, keyPrefix))
         return false;
     start();
     return true;
 }
 
-bool KFpccombProxyBase::bind(qint64 projectId, qint64 groupId, const QString& prefix) {
-    if (projectId < 1 || groupId < 1 || prefix.isEmpty())
+bool KFpccombProxyBase::bind(qint64 project, qint64 group, const QString& keyPrefix) {
+    if (project < 1 || group < 1 || keyPrefix.isEmpty())
         return false;
-    this->projectId = projectId;
-    this->groupId = groupId;
-    this->prefix = prefix;
+    projectId = project;
+    groupId = group;
+    prefix = keyPrefix;
     return true;
 }
 
@@ -81,24 +81,23 @@ void KFpccombProxyBase::onAppQuit() {
 // so that the destructor waits for them, and write to the store after they
 // have left it, with no proxy needed, so that the destructor does not wait
 // for the store.
-void KFpccombProxyBase::onWatchFpcDataInitEvent(qlonglong projectId, bool success) {
+void KFpccombProxyBase::onWatchFpcDataInitEvent(qlonglong project, bool success) {
     const std::shared_ptr<Gate> entrance = gate;
     KFpccombStoreWriter::Batch loaded;
-    entrance->pass([&](KFpccombProxyBase* proxy) {
-        loaded = proxy->onProjectInit(qint64(projectId), success);
-    });
+    entrance->pass(
+        [&](KFpccombProxyBase* proxy) { loaded = proxy->onProjectInit(qint64(project), success); });
     KFpccombStoreWriter::write(loaded);
 }
 
 // The centre's removeWatch waits for this call, so it only reads the group
 // and hands the values to the store's writer thread.
-void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong groupId) {
+void KFpccombProxyBase::onWatchFpcDataUpdateEvent(qlonglong, qlonglong group) {
     const std::shared_ptr<Gate> entrance = gate;
     KFpccombStoreWriter::Batch update;
     // The event's project is not consulted: the proxy only ever reads its own.
     entrance->pass([&](KFpccombProxyBase* proxy) {
         Entries entries;
-        if (proxy->fetchData(int(groupId), entries))
+        if (proxy->fetchData(int(group), entries))
             update = proxy->batchOf(convert(entries));
     });
     KFpccombStoreWriter::post(std::move(update));

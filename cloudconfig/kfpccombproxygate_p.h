@@ -19,8 +19,8 @@ template <typename Proxy>
 class KFpccombProxyGate {
     Q_DISABLE_COPY(KFpccombProxyGate)
 public:
-    explicit KFpccombProxyGate(Proxy* proxy)
-        : proxy(proxy) {}
+    explicit KFpccombProxyGate(Proxy* target)
+        : proxy(target) {}
 
     // Runs call(proxy) unless the gate is closed; the destructor waits for it.
     template <typename Call>

@@ -6,8 +6,8 @@
 
 namespace hostplatform {
 
-KccStatement::KccStatement(KccDatabase& database, const char* sql)
-    : database(database) {
+KccStatement::KccStatement(KccDatabase& openDatabase, const char* sql)
+    : database(openDatabase) {
     if (database.handle() &&
         sqlite3_prepare_v2(database.handle(), sql, -1, &statement, nullptr) != SQLITE_OK) {
         database.fail();

@@ -16,7 +16,7 @@ class KccStatement {
 public:
     enum Step { Row, Done, Failed };
 
-    KccStatement(KccDatabase& database, const char* sql);
+    KccStatement(KccDatabase& openDatabase, const char* sql);
     ~KccStatement();
 
     void bind(int position, const QString& text);

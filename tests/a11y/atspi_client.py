@@ -384,10 +384,13 @@ def run(host_path, module_path, work, procs):
     time.sleep(max(0.0, host_ready_at + 10.5 - time.monotonic()))
     del client.events[:]
     host.push((2, 1, 0))
+    # A focused button may announce the change as a notification of its own
+    # before the toast is up; the toast is the one that carries its text.
     shown = eventually(lambda: [
         e for e in client.events if e.type.startswith("object:state-changed:showing")
         and e.detail1 == 1 and client.role(e.source) in (client.pyatspi.ROLE_NOTIFICATION,
-                                                        client.pyatspi.ROLE_ALERT)],
+                                                        client.pyatspi.ROLE_ALERT)
+        and e.source.name == TOAST],
         5.0, client.pump)
     expect(bool(shown), "the toast is announced as it appears, as a notification or alert")
     toast = shown[0].source if shown else client.find(app, lambda o: o.name == TOAST)

@@ -1,12 +1,14 @@
 #include "kcafilestatebutton.h"
 
 #include "button/hostscale.h"
-#include "button/kcaaccessibleprompt.h"
+#include "button/kcadisplaymapping.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
+#include "button/kcastateprompts.h"
+#include "button/kcatabplace.h"
 #include "button/kcaupdatetimerefresher.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
@@ -19,21 +21,17 @@
 #include "host/ikcabuttonview.h"
 #include "host/ikcapanelcontrol.h"
 #include "host/kappskin.h"
-#include "host/kdcinfoc.h"
 #include "host/kdrawhelper.h"
 #include "host/kgeometrychangeevent.h"
-#include "host/klitetoastwidget.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 #include "host/krti18n.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "host/kvexstyle.h"
 #include "host/kxapplication.h"
-#include "host/nuolite.h"
 #include "host/windowshowstate.h"
 
 #include <QDateTime>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
 #include <QMouseEvent>
@@ -41,9 +39,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
-
-#include <climits>
-#include <initializer_list>
 
 namespace zizuredarazar {
 
@@ -56,47 +51,6 @@ constexpr QEvent::Type HostSwallowedEventB = QEvent::Type(0x8005);
 constexpr QEvent::Type HostLayoutEvent = QEvent::Type(0x801D);
 
 constexpr int RelayoutSpaceLevel = 2;
-
-bool isOneOf(int value, std::initializer_list<int> values) {
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-// The change leaves the cloud connection: into a connection error, or into
-// lost assistance, from a state that was not already a connection problem.
-bool connectionLost(const KCACloudState& old, const KCACloudState& now) {
-    const std::initializer_list<int> connectionStates = {1, 2, 19, 20, 21};
-    return isOneOf(old.majorState, connectionStates) != isOneOf(now.majorState, connectionStates) &&
-           !isOneOf(old.majorState, {1, 2, 21}) && old.assistState != 3 &&
-           (now.majorState == 1 || now.majorState == 2 || now.assistState == 3);
-}
-
-// The change starts to show an error.
-bool errorShown(const KCACloudState& old, const KCACloudState& now) {
-    return old.assistState != 3 && !isOneOf(old.majorState, {1, 2, 19, 20}) &&
-           (now.assistState == 3 || isOneOf(now.majorState, {1, 2, 19, 20}));
-}
-
-QString errorKind(const KCACloudState& s) {
-    if (s.assistState == 3)
-        return QStringLiteral("connection_failed");
-    switch (s.majorState) {
-    case 1:
-        return s.minorState == 101 ? QStringLiteral("network_exception")
-                                   : QStringLiteral("connection_failed");
-    case 2:
-        return isOneOf(s.minorState, {201, 202}) ? QStringLiteral("access_failed")
-                                                 : QStringLiteral("connection_failed");
-    case 19:
-    case 20:
-        return QStringLiteral("update_failed");
-    default:
-        return QString();
-    }
-}
 
 bool isTransferType(int type) {
     return type == DisplayType::Uploading || type == DisplayType::Downloading;
@@ -142,11 +96,8 @@ void KCAFileStateButton::delayInit() {
         // A state that arrived before the first show is the file's own and
         // stays; the style set above must agree with the width it was given.
         applyLength(isTransferType(shownType));
-    } else if (isSupportShareAndCooperationV2()) {
-        applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
-        setStateDetail(text());
     } else {
-        applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
+        applyDisplayInfo(KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current()));
         setStateDetail(text());
     }
     if (!self)
@@ -158,40 +109,8 @@ void KCAFileStateButton::delayInit() {
     takeTabPlace();
 }
 
-// The host adds its own toolbar items first and the module's button later, so
-// the window's focus chain would reach the button only after the document.
 void KCAFileStateButton::takeTabPlace() {
-    QWidget* parent = parentWidget();
-    if (!parent)
-        return;
-    QList<QWidget*> items;
-    if (QLayout* layout = parent->layout()) {
-        for (int i = 0; i < layout->count(); ++i) {
-            if (QWidget* w = layout->itemAt(i)->widget())
-                items << w;
-        }
-    } else {
-        for (QObject* child : parent->children()) {
-            if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
-                items << static_cast<QWidget*>(child);
-        }
-    }
-    const int index = items.indexOf(this);
-    if (index < 0)
-        return;
-    auto takesTab = [](const QWidget* w) { return bool(w->focusPolicy() & Qt::TabFocus); };
-    for (int i = index - 1; i >= 0; --i) {
-        if (takesTab(items.at(i))) {
-            QWidget::setTabOrder(items.at(i), this);
-            return;
-        }
-    }
-    for (int i = index + 1; i < items.size(); ++i) {
-        if (takesTab(items.at(i))) {
-            QWidget::setTabOrder(this, items.at(i));
-            return;
-        }
-    }
+    KCATabPlace::join(this);
 }
 
 void KCAFileStateButton::updateData(const QJsonObject&) {}
@@ -249,7 +168,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
     QPointer<KCAFileStateButton> self(this);
-    if (same && textChanged && connectionLost(old, now)) {
+    if (same && textChanged && KCAStatePrompts::connectionLost(old, now)) {
         showConnectionToast();
         if (!self)
             return;
@@ -262,160 +181,32 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
         adjustSize();
         update();
     }
-    if (same && textChanged && errorShown(old, now))
+    if (same && textChanged && KCAStatePrompts::errorShown(old, now))
         reportErrorShown(state, info);
 }
 
 DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
                                                 const KCAStateRelatedItemInfo& item) {
-    compactByState = false;
-    const int A = state.cloudState.assistState;
-    const int M = state.cloudState.majorState;
-    const int m = state.cloudState.minorState;
-    const int L = state.lockInfo.lockType;
-    const bool syncAssist = isSyncAssistEnabled();
-
-    // A compact state shows its icon only, and only with sync assist.
-    auto show = [this, syncAssist](int type, const QString& text, bool compact) {
-        compactByState = compact && syncAssist;
-        return DisplayInfo{type, text};
-    };
-    auto queryRule = [&]() {
-        if (isSupportShareAndCooperationV2() && item.fileId.isEmpty())
-            return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-        return show(DisplayType::Querying, tr("Is Querying"), true);
-    };
-    const bool lockable = isOneOf(M, {3, 5, 6});
-
-    if (state.modifyInfo.isNew)
-        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-    if (!item.historyId.isEmpty())
-        return show(DisplayType::HistoryVersion, tr("History Version"), false);
-    if (lockable && L == 2)
-        return syncAssist ? show(DisplayType::Locked, tr("Is Locked"), false)
-                          : show(DisplayType::Collaborating, tr("Is Collaborating"), false);
-    if (lockable && isOneOf(L, {1, 3, 4}))
-        return show(DisplayType::Locked, tr("Is Locked"), false);
-    if (M == 21)
-        return show(DisplayType::Offline, tr("Document Offline"), false);
-    if (A == 3)
-        return show(DisplayType::Error, tr("Connection failure"), false);
-    if (A == 0 || A == 1)
-        return queryRule();
-    if (M == 6 && m == 600 && !state.modifyInfo.isDirty)
-        return show(DisplayType::SpaceFull, tr("cloudspace full"), false);
-
-    switch (M) {
-    case 1:
-        return show(DisplayType::Error,
-                    m == 101 ? tr("NetworK Exception") : tr("Connection failure"), false);
-    case 2:
-        if (m == 200)
-            return show(DisplayType::Error, tr("Connection failure"), false);
-        if (m == 201 || m == 202)
-            return show(DisplayType::Error, tr("Access Failed"), false);
-        // An unlisted minor state is a failure to connect, as its telemetry
-        // says: a button with an empty text has no name to be read out.
-        return show(DisplayType::Error, tr("Connection failure"), false);
-    case 3:
-        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-    case 4:
-        return queryRule();
-    case 5:
-        if (m == 500)
-            return show(DisplayType::NeedsUpdate, tr("To Upload"), false);
-        return show(DisplayType::Querying, tr("Connecting"), true);
-    case 6:
-        if (state.modifyInfo.isDirty)
-            return show(DisplayType::NeedsUpdate, tr("Is Modified"), false);
-        return show(DisplayType::Synced, shownUpdateTimeText(item.newCloudVersionTime), true);
-    case 7:
-        return show(DisplayType::NeedsUpdate, tr("Has New Version"), false);
-    case 10:
-        return show(DisplayType::Conflict, tr("Is In Conflict"), false);
-    case 13:
-    case 15:
-    case 17:
-        return show(DisplayType::Uploading, tr("Updating"), false);
-    case 14:
-    case 16:
-    case 18:
-        return show(DisplayType::Downloading, tr("Updating"), false);
-    case 19:
-    case 20:
-        return show(DisplayType::Error, tr("Update Failed"), false);
-    default:
-        return show(DisplayType::None, QString(), false);
-    }
+    KCADisplayMapping::Choice choice =
+        KCADisplayMapping::choose(state, item, KCADisplayMapping::Switches::current());
+    compactByState = choice.compact;
+    if (choice.showsUpdateTime)
+        choice.info.text = updateTimeWording.shown(item.newCloudVersionTime);
+    return choice.info;
 }
-
-namespace {
-
-// The time of the last update, or false where the text says only "Updated".
-bool parseUpdateTime(const QString& t, QDateTime* when) {
-    // 4294967295 is what an invalid date-time gives as seconds since the epoch.
-    if (t == QString::number(4294967295u) || t == QLatin1String("0") || t.isEmpty())
-        return false;
-    *when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
-    return true;
-}
-
-} // namespace
 
 QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
-    QDateTime when;
-    if (!parseUpdateTime(newCloudVersionTime, &when))
-        return tr("Updated");
-    return updateTimeText(when, KCAUpdateTimeRefresher::now());
+    return KCAUpdateTimeWording::text(newCloudVersionTime);
 }
 
 QString KCAFileStateButton::updateTimeText(const QDateTime& when, const QDateTime& now) {
-    // Calendar days: 23:50 yesterday is not today at 00:10, and a later day
-    // (a clock ahead of ours) is never read as a time of today.
-    const qint64 d = when.date().daysTo(now.date());
-    if (d == 0)
-        return tr("%1 Update").arg(when.toString(QStringLiteral("hh:mm")));
-    if (d < 30)
-        return tr("%1 Update").arg(when.toString(QStringLiteral("MM-dd")));
-    if (d < 365) {
-        const int months = int(d / 30);
-        return tr("%1 Update").arg(tr("%1 months ago ", nullptr, months).arg(months));
-    }
-    const int years = int(qMin<qint64>(d / 365, INT_MAX));
-    return tr("%1 Update").arg(tr("%1 years ago ", nullptr, years).arg(years));
-}
-
-// Local times are the dearest part of a push that shows a time: the wording
-// is made again only for another time, another translation, or once the clock
-// has left the span in which the wording holds.
-QString KCAFileStateButton::shownUpdateTimeText(const QString& newCloudVersionTime) {
-    UpdateTimeWording& w = updateTimeWording;
-    const QString format = tr("%1 Update");
-    const qint64 at = KCAUpdateTimeRefresher::nowMSecs();
-    if (w.valid && w.value == newCloudVersionTime && w.format == format && at >= w.from &&
-        at < w.until)
-        return w.text;
-    QDateTime when;
-    if (!parseUpdateTime(newCloudVersionTime, &when)) {
-        w.valid = false;
-        return tr("Updated");
-    }
-    const QDateTime now = KCAUpdateTimeRefresher::now();
-    w.value = newCloudVersionTime;
-    w.when = when;
-    w.format = format;
-    w.from = now.toMSecsSinceEpoch();
-    w.until = KCAUpdateTimeRefresher::nextWordingChange(when, now).toMSecsSinceEpoch();
-    w.text = updateTimeText(when, now);
-    w.valid = true;
-    return w.text;
+    return KCAUpdateTimeWording::text(when, now);
 }
 
 void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
     QDateTime when;
-    if (updateTimeWording.valid && updateTimeWording.value == newCloudVersionTime) {
-        when = updateTimeWording.when;
-    } else if (!parseUpdateTime(newCloudVersionTime, &when)) {
+    if (!updateTimeWording.knows(newCloudVersionTime, &when) &&
+        !KCAUpdateTimeWording::parse(newCloudVersionTime, &when)) {
         KCAUpdateTimeRefresher::instance()->forget(this);
         return;
     }
@@ -424,7 +215,7 @@ void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
 }
 
 void KCAFileStateButton::refreshUpdateTimeText() {
-    const QString wording = shownUpdateTimeText(shownUpdateTime);
+    const QString wording = updateTimeWording.shown(shownUpdateTime);
     if (wording == text())
         return;
     QPointer<KCAFileStateButton> self(this);
@@ -444,56 +235,7 @@ void KCAFileStateButton::refreshUpdateTimeText() {
 }
 
 QString KCAFileStateButton::iconPathForType(int type) {
-    const QString folder = QStringLiteral(":icons_svg/16x16/");
-    QString name;
-    switch (type) {
-    case DisplayType::Querying:
-        name = QStringLiteral("cloud_sync_kca_query");
-        break;
-    case DisplayType::Conflict:
-        name = QStringLiteral("cloud_sync_kca_conflict");
-        break;
-    case DisplayType::Error:
-        name = QStringLiteral("cloud_sync_kca_error");
-        break;
-    case DisplayType::Synced:
-        name = QStringLiteral("cloud_sync_kca_ready");
-        break;
-    case DisplayType::Uploading:
-    case DisplayType::Downloading:
-        name = QStringLiteral("cloud_sync_kca_base");
-        break;
-    case DisplayType::NeedsUpdate:
-        if (isCloudStyle2024())
-            return folder + QStringLiteral("cloud_sync_kca_update_2024.svg");
-        name = QStringLiteral("cloud_sync_kca_update");
-        break;
-    case DisplayType::HistoryVersion:
-        name = QStringLiteral("cloud_sync_kca_history");
-        break;
-    case DisplayType::Collaborating:
-        name = QStringLiteral("cloud_sync_kca_collab");
-        break;
-    case DisplayType::Locked:
-        name = QStringLiteral("cloud_sync_kca_lock");
-        break;
-    case DisplayType::Offline:
-        name = QStringLiteral("cloud_sync_kca_offline");
-        break;
-    case DisplayType::SpaceFull:
-        name = QStringLiteral("cloud_sync_kca_update_overspacefullmac");
-        break;
-    case DisplayType::NotUploaded:
-    default:
-        if (isCloudStyle2024())
-            return folder + QStringLiteral("cloud_sync_kca_not_uploaded.svg");
-        name = QStringLiteral("cloud_sync_kca_local");
-        break;
-    }
-    QString path = folder + name + QStringLiteral(".svg");
-    if (isSyncAssistEnabled())
-        path.replace(QStringLiteral(".svg"), QStringLiteral("_2023.svg"), Qt::CaseSensitive);
-    return path;
+    return KCADisplayMapping::iconPath(type, KCADisplayMapping::Switches::current());
 }
 
 void KCAFileStateButton::setStateDetail(const QString& detail) {
@@ -503,16 +245,8 @@ void KCAFileStateButton::setStateDetail(const QString& detail) {
 
 QString KCAFileStateButton::describeState(const DisplayInfo& info, const KCAStateInfo& state,
                                           const KCAStateRelatedItemInfo& item) {
-    const QLocale locale;
-    const QString wording = KCAStateDescription::updateTimeWording();
-    DescribedTime& d = describedTime;
-    if (d.value != item.newCloudVersionTime || d.locale != locale || d.wording != wording) {
-        d.line = KCAStateDescription::updateTimeLine(item.newCloudVersionTime, locale, wording);
-        d.value = item.newCloudVersionTime;
-        d.locale = locale;
-        d.wording = wording;
-    }
-    return KCAStateDescription::describe(info, state, item, d.line);
+    return KCAStateDescription::describe(info, state, item,
+                                         describedTime.line(item.newCloudVersionTime));
 }
 
 // A tool tip of the widget's own is what a sighted user reads on hovering, so
@@ -622,19 +356,7 @@ int KCAFileStateButton::preferredTextWidth() const {
 }
 
 int KCAFileStateButton::textAdvance(const QString& shown) const {
-    // Update times make new texts all day long; a handful of them is enough.
-    constexpr int KeptTexts = 32;
-    // Equal fonts may differ in dpi: the one measured in is the widget's own.
-    if (textAdvances.isEmpty() || font() != measuredFont || textAdvances.size() >= KeptTexts) {
-        textAdvances.clear();
-        measuredFont = font();
-    }
-    auto found = textAdvances.constFind(shown);
-    if (found != textAdvances.constEnd())
-        return found.value();
-    const int advance = QFontMetrics(measuredFont).horizontalAdvance(shown);
-    textAdvances.insert(shown, advance);
-    return advance;
+    return textAdvances.advance(font(), shown);
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -903,57 +625,11 @@ void KCAFileStateButton::updateAnimation(int type) {
 // Prompts and telemetry
 
 bool KCAFileStateButton::showConnectionToast() {
-    if (startupGraceRunning())
-        return false;
-    QPointer<KCAFileStateButton> self(this);
-    nuolite::iNuoliteCommon* common = nuolite::getNuoliteCommonInst();
-    if (common && common->isPromptSuppressed(0, 0))
-        return false;
-    if (!self)
-        return false;
-    KApplication* app = KApplication::hostInstance();
-    KMainWindow* found = app ? app->findMainWindow(parentWidget()) : nullptr;
-    if (!found)
-        return false;
-    QPointer<KMainWindow> mainWindow(found);
-    const bool operable = found->isOperable();
-    if (!self || !mainWindow || !operable)
-        return false;
-
-    QPointer<KLiteToastWidget> toast = new KLiteToastWidget(mainWindow, Qt::Tool, nullptr);
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setShowUpDuration(100);
-    toast->setShowStayDuration(3000);
-    toast->setMessageType(KLiteToastWidget::MessageType(3));
-    toast->setIconType(KLiteToastWidget::IconType(2));
-    const QString message = tr("Unable to connect to the server, please check the network first.");
-    KCAAccessiblePrompt::expose(toast, message);
-    toast->setText(message);
-    toast->setDefaultCloseBtnVisible(true);
-    toast->setFlowAnchorWidget(false);
-    toast->show(mainWindow, Qt::AlignHCenter | Qt::AlignTop);
-    if (!toast || !mainWindow)
-        return true;
-    const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
-                           liteScaled(mainWindow, 110.0));
-    toast->move(mainWindow->mapToGlobal(topCentre));
-    KCAAccessiblePrompt::announce(toast);
-    return true;
+    return KCAStatePrompts::showConnectionToast(this);
 }
 
 void KCAFileStateButton::reportErrorShown(const KCAStateInfo& state, const DisplayInfo& info) {
-    KDcInfoC* dc = KDcInfoC::instance();
-    if (!dc)
-        return;
-    const KCACloudState& s = state.cloudState;
-    QHash<QString, QString> params;
-    params.insert(QStringLiteral("stateinfomajor"), QString::number(s.majorState));
-    params.insert(QStringLiteral("stateinfominor"), QString::number(s.minorState));
-    params.insert(QStringLiteral("stateinfoassist"), QString::number(s.assistState));
-    params.insert(QStringLiteral("errormsg"), info.text);
-    params.insert(QStringLiteral("errortype"), errorKind(s));
-    dc->postGeneralEvent(QStringLiteral("nuo_cooperationarea_sync_error_show"), params, 0, 0,
-                         KDcProbability(1), true);
+    KCAStatePrompts::reportErrorShown(state, info);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,13 +2,13 @@
 
 #include "button/displayinfo.h"
 #include "button/kcabuttonbase.h"
+#include "button/kcadescribedtime.h"
 #include "button/kcastateobserverlink.h"
+#include "button/kcatextadvances.h"
+#include "button/kcaupdatetimewording.h"
 #include "state/kcacloudstate.h"
 
 #include <QDateTime>
-#include <QFont>
-#include <QHash>
-#include <QLocale>
 #include <QPixmap>
 #include <QPointer>
 
@@ -90,7 +90,6 @@ private:
     int textAdvance(const QString& shown) const;
     void updateAccessibleDescription();
     void takeTabPlace();
-    QString shownUpdateTimeText(const QString& newCloudVersionTime);
     void watchUpdateTime(const QString& newCloudVersionTime);
     void refreshUpdateTimeText();
     void tellButtonService(bool created);
@@ -137,34 +136,9 @@ private:
     QString stateDetail;
     // newCloudVersionTime of the synchronised state shown, for its refresh.
     QString shownUpdateTime;
-    // Shaping a text costs more than all else a push does: the advance of each
-    // text shown, in the font it was measured in, until the font, the style or
-    // the screen changes.
-    mutable QFont measuredFont;
-    mutable QHash<QString, int> textAdvances;
-    // The description's update-time line of the last time described, in the
-    // locale and the wording it was formatted in: formatting a local time is
-    // the dearest part of a description, and most pushes keep the time.
-    struct DescribedTime {
-        QString value;
-        QLocale locale;
-        QString wording;
-        QString line;
-    };
-    DescribedTime describedTime;
-    // The wording of the update time shown, from the moment it was made until
-    // the first at which it reads otherwise (milliseconds since the epoch, on
-    // the refresher's clock), in the translation of its format.
-    struct UpdateTimeWording {
-        bool valid = false;
-        QString value;
-        QDateTime when;
-        QString format;
-        qint64 from = 0;
-        qint64 until = 0;
-        QString text;
-    };
-    UpdateTimeWording updateTimeWording;
+    mutable KCATextAdvances textAdvances;
+    KCADescribedTime describedTime;
+    KCAUpdateTimeWording updateTimeWording;
 };
 
 } // namespace zizuredarazar

@@ -23,6 +23,10 @@ public:
     QStringList subPackageDirs() const;
     QStringList subPackageNames() const;
 
+signals:
+    // A sub-package was added or removed: icons of a name may now be others.
+    void subPackagesChanged();
+
 private:
     friend class KDrawHelper;
     void dropIcons();

@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
 namespace zizuredarazar {
 
 // The update-time line of a button's description for the last time described,
-// in the locale and the wording it was formatted in: formatting a local time
+// in the locale, the wording and the time zone it was formatted in: formatting a local time
 // is the dearest part of a description, and most pushes keep the time.
 class KCADescribedTime {
 public:
     QString line(const QString& newCloudVersionTime);
+    // Another translation or locale was installed.
+    void forget();
 
 private:
+    bool valid = false;
     QString value;
     QLocale locale;
     QString wording;
+    QByteArray zone;
     QString formatted;
 };
 

@@ -26,6 +26,7 @@
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 #include "host/krti18n.h"
+#include "host/kskin.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "host/kvexstyle.h"
 #include "host/kxapplication.h"
@@ -67,8 +68,19 @@ KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
     , observerLink(this) {
     QPointer<KCAFileStateButton> self(this);
     observerLink.follow();
-    if (self)
-        tellButtonService(true);
+    if (!self)
+        return;
+    followSkin();
+    tellButtonService(true);
+}
+
+// A package the host adds or removes may hold other icons of the module's
+// names; the button shows the skin's icons at once.
+void KCAFileStateButton::followSkin() {
+    KApplication* app = KApplication::hostInstance();
+    KAppSkin* appSkin = app ? app->skin() : nullptr;
+    if (KSkin* skin = appSkin ? appSkin->liteSkin() : nullptr)
+        connect(skin, &KSkin::subPackagesChanged, this, &KCAFileStateButton::showAgain);
 }
 
 KCAFileStateButton::~KCAFileStateButton() {
@@ -97,8 +109,11 @@ void KCAFileStateButton::delayInit() {
         // stays; the style set above must agree with the width it was given.
         applyLength(isTransferType(shownType));
     } else {
-        applyDisplayInfo(KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current()));
+        const DisplayInfo placeholder =
+            KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current());
+        applyDisplayInfo(placeholder);
         setStateDetail(text());
+        shownType = placeholder.type;
     }
     if (!self)
         return;
@@ -157,14 +172,20 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
                          QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
-    setStateDetail(describeState(info, state, item));
+    shownState = state;
+    shownItem = item;
+    stateShown = true;
+    const QString detail = describeState(info, state, item);
     if (same && !textChanged && continuesRunningTransfer(info.type)) {
         // The host re-sends a running transfer: restarting the overlay would
-        // hold its step back, and nothing on the button has changed.
+        // hold its step back, and nothing on the button has changed but,
+        // maybe, the scale.
+        setStateDetail(detail);
+        if (followScale())
+            applyLength(true);
         return;
     }
-    applyDisplayInfo(info);
-    shownType = info.type;
+    applyShownState(info, detail);
     watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
     QPointer<KCAFileStateButton> self(this);
@@ -215,23 +236,49 @@ void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
 }
 
 void KCAFileStateButton::refreshUpdateTimeText() {
-    const QString wording = updateTimeWording.shown(shownUpdateTime);
-    if (wording == text())
+    showAgain();
+}
+
+// What the button shows is made anew from the state it shows, in the world as
+// it is now: the translation, the locale, the zone, the skin, the scale and the
+// font in force, as a button made now would show it. The overlays, the toast
+// and the telemetry belong to changes of the state and are left alone.
+void KCAFileStateButton::showAgain() {
+    if (shownType == DisplayType::None)
         return;
+    DisplayInfo info;
+    QString detail;
+    if (stateShown) {
+        info = makeDisplayInfo(shownState, shownItem);
+        detail = describeState(info, shownState, shownItem);
+    } else {
+        info = KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current());
+        detail = info.text;
+    }
+    if (info.type == DisplayType::None)
+        return;
+    const bool textChanged = info.text != text();
     QPointer<KCAFileStateButton> self(this);
-    const DisplayInfo info{DisplayType::Synced, wording};
-    // A synchronised state is described by its text and its time alone.
-    KCAStateRelatedItemInfo timeOnly;
-    timeOnly.newCloudVersionTime = shownUpdateTime;
-    setStateDetail(describeState(info, KCAStateInfo(), timeOnly));
-    applyDisplayInfo(info);
-    const bool changed = applyLength(false);
+    applyShownState(info, detail);
     if (!self)
         return;
-    if (!changed) {
+    // Before its first state a button has the width it was given, if any.
+    const bool changed = (stateShown || lengthApplied) && applyLength(isTransferType(shownType));
+    if (!self)
+        return;
+    placeOverlaysOnIcon();
+    if (!changed && textChanged) {
         adjustSize();
         update();
     }
+}
+
+// The one place where a state's face goes on the button: its description,
+// then its text (the accessible name) and its icon.
+void KCAFileStateButton::applyShownState(const DisplayInfo& info, const QString& detail) {
+    setStateDetail(detail);
+    applyDisplayInfo(info);
+    shownType = info.type;
 }
 
 QString KCAFileStateButton::iconPathForType(int type) {
@@ -259,6 +306,7 @@ void KCAFileStateButton::updateAccessibleDescription() {
 
 void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     setText(info.text);
+    followScale();
     const QString path = iconPathForType(info.type);
     if (path.isEmpty())
         return;
@@ -274,10 +322,11 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
         fallbackPixmap = renderSvgPixmap(path, KVEXStyle::dpiScaledSize(QSize(16, 16)));
         return;
     }
-    // A repeated state keeps its icon without a re-layout of the toolbar.
-    if (name == skinIconName && !icon().isNull())
+    // A repeated state keeps its icon without a re-layout of the toolbar; the
+    // skin gives another icon of the same name once its packages or the scale
+    // change.
+    if (!icon().isNull() && icon().cacheKey() == skinIcon.cacheKey())
         return;
-    skinIconName = name;
     setIcon(skinIcon);
 }
 
@@ -319,6 +368,7 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
 }
 
 bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
+    lengthApplied = true;
     if (fileStateBtnDisplayType() == 0) {
         setMaximumSize(shellScaledSize(this, QSize(24, 24)));
         return false;
@@ -521,13 +571,18 @@ void KCAFileStateButton::resizeEvent(QResizeEvent* e) {
 }
 
 void KCAFileStateButton::followTextScale() {
-    setIconSize(shellScaledSize(this, QSize(16, 16)));
-    if (shownType == DisplayType::None)
-        return;
-    QPointer<KCAFileStateButton> self(this);
-    applyLength(isTransferType(shownType));
-    if (self)
-        placeOverlaysOnIcon();
+    followScale();
+    showAgain();
+}
+
+// The icon at the scale in force: the host's profile may have changed it
+// since the last state. A button never shown keeps the host's icon size.
+bool KCAFileStateButton::followScale() {
+    const QSize size = shellScaledSize(this, QSize(16, 16));
+    if (!initialized || iconSize() == size)
+        return false;
+    setIconSize(size);
+    return true;
 }
 
 // Right to left the icon sits at the right edge, which moves with the width
@@ -678,9 +733,22 @@ bool KCAFileStateButton::event(QEvent* e) {
         followTextScale();
         return handled;
     }
-    case QEvent::StyleChange:
+    case QEvent::StyleChange: {
         textAdvances.clear();
-        return KCAButtonBase::event(e);
+        const bool handled = KCAButtonBase::event(e);
+        showAgain();
+        return handled;
+    }
+    case QEvent::LanguageChange:
+    case QEvent::LocaleChange: {
+        // Texts, times and the description are worded anew at once, not at
+        // the next state.
+        updateTimeWording.forget();
+        describedTime.forget();
+        const bool handled = KCAButtonBase::event(e);
+        showAgain();
+        return handled;
+    }
     default:
         return KCAButtonBase::event(e);
     }

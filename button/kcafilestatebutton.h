@@ -92,10 +92,14 @@ private:
     void takeTabPlace();
     void watchUpdateTime(const QString& newCloudVersionTime);
     void refreshUpdateTimeText();
+    void showAgain();
+    void applyShownState(const DisplayInfo& info, const QString& detail);
     void tellButtonService(bool created);
+    void followSkin();
     void relayoutParent();
     void placeOverlaysOnIcon();
     void followTextScale();
+    bool followScale();
     bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();
@@ -117,17 +121,22 @@ private:
     bool textHidden = false;
     bool compactByState = false;
     bool minimumRequested = false;
+    // The width has been set once: bound to a toolbar, or by a state.
+    bool lengthApplied = false;
     // The host's last answer whether one of the button's panels is shown, and
     // whether a question is on its way.
     bool panelShown = false;
     bool panelShownAsked = false;
     // A render of what lies beneath the overlays is on its way.
     bool backdropRefreshPending = false;
-    // Base name of the skin icon last put on the button: Qt re-lays out the
-    // toolbar on every setIcon, even for the same icon.
-    QString skinIconName;
     // Display type of the last state put on the button; None before any.
     int shownType = DisplayType::None;
+    // The state and item last shown, from which the display is made anew
+    // when the world around the button changes; none while the placeholder
+    // shows.
+    bool stateShown = false;
+    KCAStateInfo shownState;
+    KCAStateRelatedItemInfo shownItem;
     // Set while a mouse release runs, until the clicked() it emits: that click
     // dispatches through the host's left-button signal, not a second time.
     bool mouseClickPending = false;

@@ -50,10 +50,31 @@ void KCATabPlace::join(QWidget* button) {
     }
     for (int i = index + 1; i < items.size(); ++i) {
         if (takesTab(items.at(i))) {
-            QWidget::setTabOrder(button, items.at(i));
+            joinBefore(button, items.at(i));
             return;
         }
     }
+}
+
+// setTabOrder moves its second widget: the button goes right after whatever
+// precedes `next` in the chain, and the host's own order stays as it was.
+void KCATabPlace::joinBefore(QWidget* button, QWidget* next) {
+    QWidget* previous = next->previousInFocusChain();
+    if (!previous || previous == button)
+        return;
+    // Qt links only widgets that take focus; what precedes the host's first
+    // item is often its window or a container, which take none. Lent a
+    // policy for the call, it is linked as it is; one with a focus proxy
+    // would pass the policy on, so it is left alone.
+    const Qt::FocusPolicy policy = previous->focusPolicy();
+    if (policy == Qt::NoFocus) {
+        if (previous->focusProxy())
+            return;
+        previous->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget::setTabOrder(previous, button);
+    if (policy == Qt::NoFocus)
+        previous->setFocusPolicy(policy);
 }
 
 } // namespace zizuredarazar

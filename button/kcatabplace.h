@@ -9,6 +9,9 @@ namespace zizuredarazar {
 class KCATabPlace {
 public:
     static void join(QWidget* button);
+
+private:
+    static void joinBefore(QWidget* button, QWidget* next);
 };
 
 } // namespace zizuredarazar

@@ -2,15 +2,21 @@
 
 #include "button/kcaupdatetimerefresher.h"
 
+#include <QTimeZone>
+
 #include <climits>
 
 namespace zizuredarazar {
 
 bool KCAUpdateTimeWording::parse(const QString& t, QDateTime* when) {
-    // 4294967295 is what an invalid date-time gives as seconds since the epoch.
-    if (t == QString::number(4294967295u) || t == QLatin1String("0") || t.isEmpty())
+    // Only seconds since the epoch are a time: a text that is no such number
+    // (letters, a sign, milliseconds, more than 32 bits) would read as the
+    // epoch, decades ago. 4294967295 is what an invalid date-time gives.
+    bool ok = false;
+    const uint seconds = t.toUInt(&ok);
+    if (!ok || seconds == 0 || seconds == 4294967295u)
         return false;
-    *when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
+    *when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
     return true;
 }
 
@@ -39,9 +45,11 @@ QString KCAUpdateTimeWording::text(const QDateTime& when, const QDateTime& now) 
 
 QString KCAUpdateTimeWording::shown(const QString& newCloudVersionTime) {
     const QString currentFormat = tr("%1 Update");
+    // A laptop travels, TZ is set anew: the same instant reads otherwise.
+    const QByteArray currentZone = QTimeZone::systemTimeZoneId();
     const qint64 at = KCAUpdateTimeRefresher::nowMSecs();
-    if (valid && value == newCloudVersionTime && format == currentFormat && at >= from &&
-        at < until)
+    if (valid && value == newCloudVersionTime && format == currentFormat && zone == currentZone &&
+        at >= from && at < until)
         return wording;
     QDateTime parsed;
     if (!parse(newCloudVersionTime, &parsed)) {
@@ -52,11 +60,16 @@ QString KCAUpdateTimeWording::shown(const QString& newCloudVersionTime) {
     value = newCloudVersionTime;
     when = parsed;
     format = currentFormat;
+    zone = currentZone;
     from = now.toMSecsSinceEpoch();
     until = KCAUpdateTimeRefresher::nextWordingChange(parsed, now).toMSecsSinceEpoch();
     wording = text(parsed, now);
     valid = true;
     return wording;
+}
+
+void KCAUpdateTimeWording::forget() {
+    valid = false;
 }
 
 bool KCAUpdateTimeWording::knows(const QString& newCloudVersionTime, QDateTime* moment) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
@@ -26,12 +27,16 @@ public:
     QString shown(const QString& newCloudVersionTime);
     // The moment of the time last worded by shown(), if it was this one.
     bool knows(const QString& newCloudVersionTime, QDateTime* when) const;
+    // Another translation was installed: its formats may equal the last ones
+    // while its plural forms differ.
+    void forget();
 
 private:
     bool valid = false;
     QString value;
     QDateTime when;
     QString format;
+    QByteArray zone;
     // The span of the refresher's clock (milliseconds since the epoch) in
     // which `wording` holds.
     qint64 from = 0;

@@ -32,6 +32,8 @@ struct ButtonTestProbe {
     static KCADynamicWidget* arrowWidget(const Button* b) { return b->arrowWidget; }
     static bool backdropRefreshPending(const Button* b) { return b->backdropRefreshPending; }
     static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->rotateWidget; }
+    // What the update-time refresher does to a button when its time is due.
+    static void refreshUpdateTime(Button* b) { b->refreshUpdateTimeText(); }
 
     static bool paused(const KCADynamicWidget* w) { return w->paused; }
     static int offset(const KCADynamicWidget* w) { return w->offset; }

@@ -167,6 +167,7 @@ private slots:
     void zoneInForceIsUsed();
     void skinPackageIconsAreShown_data();
     void skinPackageIconsAreShown();
+    void scaleInForceIsUsedAtNextPush_data();
     void scaleInForceIsUsedAtNextPush();
     void tabPlaceKeepsTheHostOrder_data();
     void tabPlaceKeepsTheHostOrder();
@@ -327,9 +328,17 @@ void TestFileStateButtonEnvironment::skinPackageIconsAreShown() {
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
+void TestFileStateButtonEnvironment::scaleInForceIsUsedAtNextPush_data() {
+    QTest::addColumn<KCAStateInfo>("state");
+    QTest::newRow("conflict") << cloudState(2, 10, 0);
+    // Re-sent while its overlay runs, which keeps its step.
+    QTest::newRow("upload") << cloudState(2, 13, 0);
+}
+
 void TestFileStateButtonEnvironment::scaleInForceIsUsedAtNextPush() {
+    QFETCH(KCAStateInfo, state);
     KCAFileStateButton* button = shownButton();
-    const Pushed pushed{cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx"))};
+    const Pushed pushed{state, fileItem(QStringLiteral("c:\\a.docx"))};
     push(button, pushed);
     QCOMPARE(button->iconSize(), QSize(16, 16));
 
@@ -396,7 +405,7 @@ void TestFileStateButtonEnvironment::liveButtonsEqualFreshOnes() {
                              : 20261225u;
     const int steps = qEnvironmentVariableIsSet("VDR_ENVIRONMENT_STEPS")
                           ? qEnvironmentVariableIntValue("VDR_ENVIRONMENT_STEPS")
-                          : 80;
+                          : 200;
     QRandomGenerator random(seed);
     auto pick = [&random](int n) { return int(random.bounded(n)); };
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -169,6 +170,7 @@ private slots:
     void skinPackageIconsAreShown();
     void scaleInForceIsUsedAtNextPush_data();
     void scaleInForceIsUsedAtNextPush();
+    void descriptionTimeLineFollowsItsWording();
     void tabPlaceKeepsTheHostOrder_data();
     void tabPlaceKeepsTheHostOrder();
     void liveButtonsEqualFreshOnes();
@@ -347,6 +349,34 @@ void TestFileStateButtonEnvironment::scaleInForceIsUsedAtNextPush() {
     QCOMPARE(button->iconSize(), QSize(32, 32));
     const QString diff = differences(faceOf(button), freshFace(button, &pushed));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// A translation that words the description's time line anew while the locale
+// stays: a push made before Qt hands out the translation's LanguageChange
+// describes the time in the new wording.
+void TestFileStateButtonEnvironment::descriptionTimeLineFollowsItsWording() {
+    class LineTranslator : public QTranslator {
+    public:
+        QString translate(const char*, const char* sourceText, const char*, int) const override {
+            return qstrcmp(sourceText, "Last cloud update: %1") == 0 ? QStringLiteral("Synced %1")
+                                                                     : QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    KCAFileStateButton* button = shownButton();
+    Pushed pushed{cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx"))};
+    pushed.item.newCloudVersionTime = secondsOf(NoonUtc.addSecs(-3600));
+    push(button, pushed);
+    const QString before = button->accessibleDescription();
+    QVERIFY2(before.contains(QStringLiteral("Last cloud update: ")), qPrintable(before));
+
+    LineTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    push(button, Pushed{cloudState(2, 10, 0), pushed.item});
+    const QString description = button->accessibleDescription();
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::processEvents();
+    QVERIFY2(description.contains(QStringLiteral("\nSynced ")), qPrintable(description));
 }
 
 void TestFileStateButtonEnvironment::tabPlaceKeepsTheHostOrder_data() {

@@ -1,8 +1,7 @@
 #include "kcadescribedtime.h"
 
 #include "button/kcastatedescription.h"
-
-#include <QTimeZone>
+#include "button/kcaupdatetimewording.h"
 
 namespace zizuredarazar {
 
@@ -10,18 +9,20 @@ void KCADescribedTime::forget() {
     valid = false;
 }
 
-QString KCADescribedTime::line(const QString& newCloudVersionTime) {
+QString KCADescribedTime::line(const QString& newCloudVersionTime, const QByteArray& zoneKey) {
+    // What is no time has no line, in any locale or zone.
+    if (!KCAUpdateTimeWording::isTime(newCloudVersionTime))
+        return QString();
     const QLocale currentLocale;
     const QString currentWording = KCAStateDescription::updateTimeWording();
-    const QByteArray currentZone = QTimeZone::systemTimeZoneId();
     if (!valid || value != newCloudVersionTime || locale != currentLocale ||
-        wording != currentWording || zone != currentZone) {
+        wording != currentWording || zone != zoneKey) {
         formatted =
             KCAStateDescription::updateTimeLine(newCloudVersionTime, currentLocale, currentWording);
         value = newCloudVersionTime;
         locale = currentLocale;
         wording = currentWording;
-        zone = currentZone;
+        zone = zoneKey;
         valid = true;
     }
     return formatted;

@@ -11,7 +11,8 @@ namespace zizuredarazar {
 // is the dearest part of a description, and most pushes keep the time.
 class KCADescribedTime {
 public:
-    QString line(const QString& newCloudVersionTime);
+    // zoneKey names the zone in force (KCALocalZone).
+    QString line(const QString& newCloudVersionTime, const QByteArray& zoneKey);
     // Another translation or locale was installed.
     void forget();
 

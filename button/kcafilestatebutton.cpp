@@ -5,6 +5,7 @@
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
+#include "button/kcalocalzone.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
 #include "button/kcastateprompts.h"
@@ -208,11 +209,14 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
 
 DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
                                                 const KCAStateRelatedItemInfo& item) {
+    // Read once for the display and the description that follows it.
+    zoneInForce =
+        KCAUpdateTimeWording::isTime(item.newCloudVersionTime) ? KCALocalZone::key() : QByteArray();
     KCADisplayMapping::Choice choice =
         KCADisplayMapping::choose(state, item, KCADisplayMapping::Switches::current());
     compactByState = choice.compact;
     if (choice.showsUpdateTime)
-        choice.info.text = updateTimeWording.shown(item.newCloudVersionTime);
+        choice.info.text = updateTimeWording.shown(item.newCloudVersionTime, zoneInForce);
     return choice.info;
 }
 
@@ -293,7 +297,7 @@ void KCAFileStateButton::setStateDetail(const QString& detail) {
 QString KCAFileStateButton::describeState(const DisplayInfo& info, const KCAStateInfo& state,
                                           const KCAStateRelatedItemInfo& item) {
     return KCAStateDescription::describe(info, state, item,
-                                         describedTime.line(item.newCloudVersionTime));
+                                         describedTime.line(item.newCloudVersionTime, zoneInForce));
 }
 
 // A tool tip of the widget's own is what a sighted user reads on hovering, so

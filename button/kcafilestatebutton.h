@@ -148,6 +148,9 @@ private:
     mutable KCATextAdvances textAdvances;
     KCADescribedTime describedTime;
     KCAUpdateTimeWording updateTimeWording;
+    // The local zone as makeDisplayInfo read it, for the description made
+    // right after it.
+    QByteArray zoneInForce;
 };
 
 } // namespace zizuredarazar

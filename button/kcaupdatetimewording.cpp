@@ -2,8 +2,6 @@
 
 #include "button/kcaupdatetimerefresher.h"
 
-#include <QTimeZone>
-
 #include <climits>
 
 namespace zizuredarazar {
@@ -12,12 +10,16 @@ bool KCAUpdateTimeWording::parse(const QString& t, QDateTime* when) {
     // Only seconds since the epoch are a time: a text that is no such number
     // (letters, a sign, milliseconds, more than 32 bits) would read as the
     // epoch, decades ago. 4294967295 is what an invalid date-time gives.
+    if (!isTime(t))
+        return false;
+    *when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
+    return true;
+}
+
+bool KCAUpdateTimeWording::isTime(const QString& t) {
     bool ok = false;
     const uint seconds = t.toUInt(&ok);
-    if (!ok || seconds == 0 || seconds == 4294967295u)
-        return false;
-    *when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
-    return true;
+    return ok && seconds != 0 && seconds != 4294967295u;
 }
 
 QString KCAUpdateTimeWording::text(const QString& newCloudVersionTime) {
@@ -43,12 +45,10 @@ QString KCAUpdateTimeWording::text(const QDateTime& when, const QDateTime& now) 
     return tr("%1 Update").arg(tr("%1 years ago ", nullptr, years).arg(years));
 }
 
-QString KCAUpdateTimeWording::shown(const QString& newCloudVersionTime) {
+QString KCAUpdateTimeWording::shown(const QString& newCloudVersionTime, const QByteArray& zoneKey) {
     const QString currentFormat = tr("%1 Update");
-    // A laptop travels, TZ is set anew: the same instant reads otherwise.
-    const QByteArray currentZone = QTimeZone::systemTimeZoneId();
     const qint64 at = KCAUpdateTimeRefresher::nowMSecs();
-    if (valid && value == newCloudVersionTime && format == currentFormat && zone == currentZone &&
+    if (valid && value == newCloudVersionTime && format == currentFormat && zone == zoneKey &&
         at >= from && at < until)
         return wording;
     QDateTime parsed;
@@ -60,7 +60,7 @@ QString KCAUpdateTimeWording::shown(const QString& newCloudVersionTime) {
     value = newCloudVersionTime;
     when = parsed;
     format = currentFormat;
-    zone = currentZone;
+    zone = zoneKey;
     from = now.toMSecsSinceEpoch();
     until = KCAUpdateTimeRefresher::nextWordingChange(parsed, now).toMSecsSinceEpoch();
     wording = text(parsed, now);

@@ -17,14 +17,17 @@ class KCAUpdateTimeWording {
 public:
     // The time of the last update, or false where the text says only "Updated".
     static bool parse(const QString& newCloudVersionTime, QDateTime* when);
+    // Whether parse() finds a time, without converting it to local time.
+    static bool isTime(const QString& newCloudVersionTime);
     // The wording of the time `when` at the moment `now`, both local.
     static QString text(const QDateTime& when, const QDateTime& now);
     // The same for a time as it is pushed, at the refresher's moment.
     static QString text(const QString& newCloudVersionTime);
 
     // text(newCloudVersionTime), made again only for another time, another
-    // translation, or once the clock has left the span in which it holds.
-    QString shown(const QString& newCloudVersionTime);
+    // translation, another time zone (zoneKey, from KCALocalZone), or once
+    // the clock has left the span in which it holds.
+    QString shown(const QString& newCloudVersionTime, const QByteArray& zoneKey);
     // The moment of the time last worded by shown(), if it was this one.
     bool knows(const QString& newCloudVersionTime, QDateTime* when) const;
     // Another translation was installed: its formats may equal the last ones

@@ -110,8 +110,7 @@ void KCAFileStateButton::delayInit() {
         // stays; the style set above must agree with the width it was given.
         applyLength(isTransferType(shownType));
     } else {
-        const DisplayInfo placeholder =
-            KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current());
+        const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
         applyDisplayInfo(placeholder);
         setStateDetail(text());
         shownType = placeholder.type;
@@ -212,8 +211,7 @@ DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
     // Read once for the display and the description that follows it.
     zoneInForce =
         KCAUpdateTimeWording::isTime(item.newCloudVersionTime) ? KCALocalZone::key() : QByteArray();
-    KCADisplayMapping::Choice choice =
-        KCADisplayMapping::choose(state, item, KCADisplayMapping::Switches::current());
+    KCADisplayMapping::Choice choice = KCADisplayMapping::choose(state, item, readSwitches());
     compactByState = choice.compact;
     if (choice.showsUpdateTime)
         choice.info.text = updateTimeWording.shown(item.newCloudVersionTime, zoneInForce);
@@ -256,7 +254,7 @@ void KCAFileStateButton::showAgain() {
         info = makeDisplayInfo(shownState, shownItem);
         detail = describeState(info, shownState, shownItem);
     } else {
-        info = KCADisplayMapping::placeholder(KCADisplayMapping::Switches::current());
+        info = KCADisplayMapping::placeholder(readSwitches());
         detail = info.text;
     }
     if (info.type == DisplayType::None)
@@ -285,6 +283,12 @@ void KCAFileStateButton::applyShownState(const DisplayInfo& info, const QString&
     shownType = info.type;
 }
 
+// Each switch read takes a lock: read once for the choice and its icon.
+const KCADisplayMapping::Switches& KCAFileStateButton::readSwitches() {
+    switchesInForce = KCADisplayMapping::Switches::current();
+    return switchesInForce;
+}
+
 QString KCAFileStateButton::iconPathForType(int type) {
     return KCADisplayMapping::iconPath(type, KCADisplayMapping::Switches::current());
 }
@@ -311,7 +315,8 @@ void KCAFileStateButton::updateAccessibleDescription() {
 void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     setText(info.text);
     followScale();
-    const QString path = iconPathForType(info.type);
+    // The switches as the display was chosen with.
+    const QString path = KCADisplayMapping::iconPath(info.type, switchesInForce);
     if (path.isEmpty())
         return;
     KApplication* app = KApplication::hostInstance();

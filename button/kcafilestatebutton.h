@@ -3,6 +3,7 @@
 #include "button/displayinfo.h"
 #include "button/kcabuttonbase.h"
 #include "button/kcadescribedtime.h"
+#include "button/kcadisplaymapping.h"
 #include "button/kcastateobserverlink.h"
 #include "button/kcatextadvances.h"
 #include "button/kcaupdatetimewording.h"
@@ -96,6 +97,7 @@ private:
     void applyShownState(const DisplayInfo& info, const QString& detail);
     void tellButtonService(bool created);
     void followSkin();
+    const KCADisplayMapping::Switches& readSwitches();
     void relayoutParent();
     void placeOverlaysOnIcon();
     void followTextScale();
@@ -151,6 +153,7 @@ private:
     // The local zone as makeDisplayInfo read it, for the description made
     // right after it.
     QByteArray zoneInForce;
+    KCADisplayMapping::Switches switchesInForce;
 };
 
 } // namespace zizuredarazar

@@ -6,6 +6,7 @@
 #include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
 #include "button/kcalocalzone.h"
+#include "button/kcarelayoutpolicy.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
 #include "button/kcastateprompts.h"
@@ -23,7 +24,6 @@
 #include "host/ikcapanelcontrol.h"
 #include "host/kappskin.h"
 #include "host/kdrawhelper.h"
-#include "host/kgeometrychangeevent.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 #include "host/krti18n.h"
@@ -31,7 +31,6 @@
 #include "host/kstyleoptiontoolbutton.h"
 #include "host/kvexstyle.h"
 #include "host/kxapplication.h"
-#include "host/windowshowstate.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -50,7 +49,6 @@ namespace {
 constexpr QEvent::Type HostEnableStateEvent = QEvent::Type(0x8002);
 constexpr QEvent::Type HostSwallowedEventA = QEvent::Type(0x8004);
 constexpr QEvent::Type HostSwallowedEventB = QEvent::Type(0x8005);
-constexpr QEvent::Type HostLayoutEvent = QEvent::Type(0x801D);
 
 constexpr int RelayoutSpaceLevel = 2;
 
@@ -764,44 +762,12 @@ bool KCAFileStateButton::event(QEvent* e) {
 }
 
 bool KCAFileStateButton::isRelayoutEvent(QEvent* e) {
-    switch (int(e->type())) {
-    case QEvent::WindowStateChange:
-        return true;
-    case KGeometryChangeEvent::EventType: {
-        const auto* change = static_cast<const KGeometryChangeEvent*>(e);
-        return change->oldRect().size() != change->newRect().size();
-    }
-    case QEvent::Resize:
-    case HostLayoutEvent: {
-        const auto* app = qobject_cast<KxApplication*>(QCoreApplication::instance());
-        return app && app->relayoutOnResize();
-    }
-    default:
-        return false;
-    }
-}
-
-bool KCAFileStateButton::shouldRefreshForShowState(QObject* watched, QEvent* e) const {
-    const bool hostLayoutEvent = e->type() == HostLayoutEvent;
-    switch (rootWindowShowState(qobject_cast<QWidget*>(watched))) {
-    case WindowShowState::None:
-        return false;
-    case WindowShowState::Maximized:
-        return true;
-    case WindowShowState::Normal: {
-        const KApplication* app = KApplication::hostInstance();
-        const bool keepsLayout = app && app->keepsLayoutInNormalWindow();
-        return !(keepsLayout && !hostLayoutEvent);
-    }
-    case WindowShowState::Other:
-        return hostLayoutEvent;
-    }
-    return false;
+    return KCARelayoutPolicy::isRelayoutEvent(e);
 }
 
 bool KCAFileStateButton::eventFilter(QObject* watched, QEvent* e) {
     if (isRelayoutEvent(e) && qobject_cast<KMainWindow*>(watched) &&
-        spaceLevel == RelayoutSpaceLevel && shouldRefreshForShowState(watched, e)) {
+        spaceLevel == RelayoutSpaceLevel && KCARelayoutPolicy::refreshesFor(watched, e)) {
         // Queued: the main window finishes handling the event first.
         QMetaObject::invokeMethod(this, "onRefreshQuickToolBarContent", Qt::QueuedConnection);
     }

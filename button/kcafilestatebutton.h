@@ -102,7 +102,6 @@ private:
     void placeOverlaysOnIcon();
     void followTextScale();
     bool followScale();
-    bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();
     void refreshPanelShown();

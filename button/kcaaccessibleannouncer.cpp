@@ -23,9 +23,9 @@ QString accessibleText(QWidget* widget, QAccessible::Text t) {
 
 } // namespace
 
-KCAAccessibleAnnouncer::KCAAccessibleAnnouncer(QWidget* button)
-    : QObject(button)
-    , button(button) {
+KCAAccessibleAnnouncer::KCAAccessibleAnnouncer(QWidget* announcing)
+    : QObject(announcing)
+    , button(announcing) {
     KCAAccessibleAnnouncement::install();
     setObjectName(QStringLiteral("zizuredarazarAnnouncer"));
 }

@@ -19,8 +19,8 @@ KCAStateRelatedItem* KCAButtonBase::stateRelatedItem() {
     return &m_stateRelatedItem;
 }
 
-void KCAButtonBase::onUpdateData(const QJsonObject& data) {
-    updateData(data);
+void KCAButtonBase::onUpdateData(const QJsonObject& json) {
+    updateData(json);
 }
 
 void KCAButtonBase::onStateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,

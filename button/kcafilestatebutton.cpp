@@ -3,13 +3,17 @@
 #include "button/hostscale.h"
 #include "button/hosttoolbuttonpainting_p.h"
 #include "button/kcaaccessibleannouncer.h"
-#include "button/kcaaccessibleprompt.h"
 #include "button/kcabackdropscheduler.h"
+#include "button/kcadisplaymapping.h"
 #include "button/kcadynamicoptimizedwidget.h"
 #include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
+#include "button/kcalocalzone.h"
+#include "button/kcarelayoutpolicy.h"
 #include "button/kcastartupgrace.h"
 #include "button/kcastatedescription.h"
+#include "button/kcastateprompts.h"
+#include "button/kcatabplace.h"
 #include "button/kcaupdatetimerefresher.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
@@ -22,20 +26,15 @@
 #include "host/ikcabuttonview.h"
 #include "host/ikcapanelcontrol.h"
 #include "host/kappskin.h"
-#include "host/kdcinfoc.h"
 #include "host/kdrawhelper.h"
-#include "host/kgeometrychangeevent.h"
-#include "host/klitetoastwidget.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 #include "host/krti18n.h"
+#include "host/kskin.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "host/kxapplication.h"
-#include "host/nuolite.h"
-#include "host/windowshowstate.h"
 
 #include <QDateTime>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
 #include <QMouseEvent>
@@ -43,9 +42,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
-
-#include <climits>
-#include <initializer_list>
 
 namespace zizuredarazar {
 
@@ -55,50 +51,8 @@ namespace {
 constexpr QEvent::Type HostEnableStateEvent = QEvent::Type(0x8002);
 constexpr QEvent::Type HostSwallowedEventA = QEvent::Type(0x8004);
 constexpr QEvent::Type HostSwallowedEventB = QEvent::Type(0x8005);
-constexpr QEvent::Type HostLayoutEvent = QEvent::Type(0x801D);
 
 constexpr int RelayoutSpaceLevel = 2;
-
-bool isOneOf(int value, std::initializer_list<int> values) {
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-// The change leaves the cloud connection: into a connection error, or into
-// lost assistance, from a state that was not already a connection problem.
-bool connectionLost(const KCACloudState& old, const KCACloudState& now) {
-    const std::initializer_list<int> connectionStates = {1, 2, 19, 20, 21};
-    return isOneOf(old.majorState, connectionStates) != isOneOf(now.majorState, connectionStates) &&
-           !isOneOf(old.majorState, {1, 2, 21}) && old.assistState != 3 &&
-           (now.majorState == 1 || now.majorState == 2 || now.assistState == 3);
-}
-
-// The change starts to show an error.
-bool errorShown(const KCACloudState& old, const KCACloudState& now) {
-    return old.assistState != 3 && !isOneOf(old.majorState, {1, 2, 19, 20}) &&
-           (now.assistState == 3 || isOneOf(now.majorState, {1, 2, 19, 20}));
-}
-
-QString errorKind(const KCACloudState& s) {
-    if (s.assistState == 3)
-        return QStringLiteral("connection_failed");
-    switch (s.majorState) {
-    case 1:
-        return s.minorState == 101 ? QStringLiteral("network_exception")
-                                   : QStringLiteral("connection_failed");
-    case 2:
-        return isOneOf(s.minorState, {201, 202}) ? QStringLiteral("access_failed")
-                                                 : QStringLiteral("connection_failed");
-    case 19:
-    case 20:
-        return QStringLiteral("update_failed");
-    default:
-        return QString();
-    }
-}
 
 bool isTransferType(int type) {
     return type == DisplayType::Uploading || type == DisplayType::Downloading;
@@ -115,8 +69,23 @@ KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
     , observerLink(this) {
     QPointer<KCAFileStateButton> self(this);
     observerLink.follow();
-    if (self)
-        tellButtonService(true);
+    if (!self)
+        return;
+    followSkin();
+    tellButtonService(true);
+}
+
+// A package the host adds or removes may hold other icons of the module's
+// names. A skin that tells of it has the button show them at once; the notice
+// is looked up by name, since a host's skin need not have it, and the module
+// must still load on such a host. Without it the next push shows them.
+void KCAFileStateButton::followSkin() {
+    KApplication* app = KApplication::hostInstance();
+    KAppSkin* appSkin = app ? app->skin() : nullptr;
+    KSkin* skin = appSkin ? appSkin->liteSkin() : nullptr;
+    if (!skin || skin->metaObject()->indexOfSignal("subPackagesChanged()") < 0)
+        return;
+    connect(skin, SIGNAL(subPackagesChanged()), this, SLOT(showAgain()));
 }
 
 KCAFileStateButton::~KCAFileStateButton() {
@@ -144,12 +113,11 @@ void KCAFileStateButton::delayInit() {
         // A state that arrived before the first show is the file's own and
         // stays; the style set above must agree with the width it was given.
         applyLength(isTransferType(shownType));
-    } else if (isSupportShareAndCooperationV2()) {
-        applyDisplayInfo(DisplayInfo{DisplayType::NotUploaded, tr("Not Upload")});
-        setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
     } else {
-        applyDisplayInfo(DisplayInfo{DisplayType::Querying, tr("Is Querying")});
+        const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
+        applyDisplayInfo(placeholder);
         setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
+        shownType = placeholder.type;
     }
     if (!self)
         return;
@@ -160,40 +128,8 @@ void KCAFileStateButton::delayInit() {
     takeTabPlace();
 }
 
-// The host adds its own toolbar items first and the module's button later, so
-// the window's focus chain would reach the button only after the document.
 void KCAFileStateButton::takeTabPlace() {
-    QWidget* parent = parentWidget();
-    if (!parent)
-        return;
-    QList<QWidget*> items;
-    if (QLayout* layout = parent->layout()) {
-        for (int i = 0; i < layout->count(); ++i) {
-            if (QWidget* w = layout->itemAt(i)->widget())
-                items << w;
-        }
-    } else {
-        for (QObject* child : parent->children()) {
-            if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
-                items << static_cast<QWidget*>(child);
-        }
-    }
-    const int index = items.indexOf(this);
-    if (index < 0)
-        return;
-    auto takesTab = [](const QWidget* w) { return bool(w->focusPolicy() & Qt::TabFocus); };
-    for (int i = index - 1; i >= 0; --i) {
-        if (takesTab(items.at(i))) {
-            QWidget::setTabOrder(items.at(i), this);
-            return;
-        }
-    }
-    for (int i = index + 1; i < items.size(); ++i) {
-        if (takesTab(items.at(i))) {
-            QWidget::setTabOrder(this, items.at(i));
-            return;
-        }
-    }
+    KCATabPlace::join(this);
 }
 
 void KCAFileStateButton::updateData(const QJsonObject&) {}
@@ -240,18 +176,24 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
                          QString::number(old.minorState)));
 
     const bool textChanged = info.text != text();
-    setStateDetail(describeState(info, state, item));
+    shownState = state;
+    shownItem = item;
+    stateShown = true;
+    const QString detail = describeState(info, state, item);
     if (same && !textChanged && continuesRunningTransfer(info.type)) {
         // The host re-sends a running transfer: restarting the overlay would
-        // hold its step back, and nothing on the button has changed.
+        // hold its step back, and nothing on the button has changed but,
+        // maybe, the scale.
+        setStateDetail(detail);
+        if (followScale())
+            applyLength(true);
         return;
     }
-    applyDisplayInfo(info);
-    shownType = info.type;
+    applyShownState(info, detail);
     watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
     QPointer<KCAFileStateButton> self(this);
-    if (same && textChanged && connectionLost(old, now)) {
+    if (same && textChanged && KCAStatePrompts::connectionLost(old, now)) {
         showConnectionToast();
         if (!self)
             return;
@@ -264,160 +206,34 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
         adjustSize();
         update();
     }
-    if (same && textChanged && errorShown(old, now))
+    if (same && textChanged && KCAStatePrompts::errorShown(old, now))
         reportErrorShown(state, info);
 }
 
 DisplayInfo KCAFileStateButton::makeDisplayInfo(const KCAStateInfo& state,
                                                 const KCAStateRelatedItemInfo& item) {
-    compactByState = false;
-    const int A = state.cloudState.assistState;
-    const int M = state.cloudState.majorState;
-    const int m = state.cloudState.minorState;
-    const int L = state.lockInfo.lockType;
-    const bool syncAssist = isSyncAssistEnabled();
-
-    // A compact state shows its icon only, and only with sync assist.
-    auto show = [this, syncAssist](int type, const QString& text, bool compact) {
-        compactByState = compact && syncAssist;
-        return DisplayInfo{type, text};
-    };
-    auto queryRule = [&]() {
-        if (isSupportShareAndCooperationV2() && item.fileId.isEmpty())
-            return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-        return show(DisplayType::Querying, tr("Is Querying"), true);
-    };
-    const bool lockable = isOneOf(M, {3, 5, 6});
-
-    if (state.modifyInfo.isNew)
-        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-    if (!item.historyId.isEmpty())
-        return show(DisplayType::HistoryVersion, tr("History Version"), false);
-    if (lockable && L == 2)
-        return syncAssist ? show(DisplayType::Locked, tr("Is Locked"), false)
-                          : show(DisplayType::Collaborating, tr("Is Collaborating"), false);
-    if (lockable && isOneOf(L, {1, 3, 4}))
-        return show(DisplayType::Locked, tr("Is Locked"), false);
-    if (M == 21)
-        return show(DisplayType::Offline, tr("Document Offline"), false);
-    if (A == 3)
-        return show(DisplayType::Error, tr("Connection failure"), false);
-    if (A == 0 || A == 1)
-        return queryRule();
-    if (M == 6 && m == 600 && !state.modifyInfo.isDirty)
-        return show(DisplayType::SpaceFull, tr("cloudspace full"), false);
-
-    switch (M) {
-    case 1:
-        return show(DisplayType::Error,
-                    m == 101 ? tr("NetworK Exception") : tr("Connection failure"), false);
-    case 2:
-        if (m == 200)
-            return show(DisplayType::Error, tr("Connection failure"), false);
-        if (m == 201 || m == 202)
-            return show(DisplayType::Error, tr("Access Failed"), false);
-        // An unlisted minor state is a failure to connect, as its telemetry
-        // says: a button with an empty text has no name to be read out.
-        return show(DisplayType::Error, tr("Connection failure"), false);
-    case 3:
-        return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-    case 4:
-        return queryRule();
-    case 5:
-        if (m == 500)
-            return show(DisplayType::NeedsUpdate, tr("To Upload"), false);
-        return show(DisplayType::Querying, tr("Connecting"), true);
-    case 6:
-        if (state.modifyInfo.isDirty)
-            return show(DisplayType::NeedsUpdate, tr("Is Modified"), false);
-        return show(DisplayType::Synced, shownUpdateTimeText(item.newCloudVersionTime), true);
-    case 7:
-        return show(DisplayType::NeedsUpdate, tr("Has New Version"), false);
-    case 10:
-        return show(DisplayType::Conflict, tr("Is In Conflict"), false);
-    case 13:
-    case 15:
-    case 17:
-        return show(DisplayType::Uploading, tr("Updating"), false);
-    case 14:
-    case 16:
-    case 18:
-        return show(DisplayType::Downloading, tr("Updating"), false);
-    case 19:
-    case 20:
-        return show(DisplayType::Error, tr("Update Failed"), false);
-    default:
-        return show(DisplayType::None, QString(), false);
-    }
+    // Read once for the display and the description that follows it.
+    zoneInForce =
+        KCAUpdateTimeWording::isTime(item.newCloudVersionTime) ? KCALocalZone::key() : QByteArray();
+    KCADisplayMapping::Choice choice = KCADisplayMapping::choose(state, item, readSwitches());
+    compactByState = choice.compact;
+    if (choice.showsUpdateTime)
+        choice.info.text = updateTimeWording.shown(item.newCloudVersionTime, zoneInForce);
+    return choice.info;
 }
-
-namespace {
-
-// The time of the last update, or false where the text says only "Updated".
-bool parseUpdateTime(const QString& t, QDateTime* when) {
-    // 4294967295 is what an invalid date-time gives as seconds since the epoch.
-    if (t == QString::number(4294967295u) || t == QLatin1String("0") || t.isEmpty())
-        return false;
-    *when = QDateTime::fromSecsSinceEpoch(qint64(t.toUInt()));
-    return true;
-}
-
-} // namespace
 
 QString KCAFileStateButton::updateTimeText(const QString& newCloudVersionTime) {
-    QDateTime when;
-    if (!parseUpdateTime(newCloudVersionTime, &when))
-        return tr("Updated");
-    return updateTimeText(when, KCAUpdateTimeRefresher::now());
+    return KCAUpdateTimeWording::text(newCloudVersionTime);
 }
 
 QString KCAFileStateButton::updateTimeText(const QDateTime& when, const QDateTime& now) {
-    // Calendar days: 23:50 yesterday is not today at 00:10, and a later day
-    // (a clock ahead of ours) is never read as a time of today.
-    const qint64 d = when.date().daysTo(now.date());
-    if (d == 0)
-        return tr("%1 Update").arg(when.toString(QStringLiteral("hh:mm")));
-    if (d < 30)
-        return tr("%1 Update").arg(when.toString(QStringLiteral("MM-dd")));
-    if (d < 365) {
-        const int months = int(d / 30);
-        return tr("%1 Update").arg(tr("%1 months ago ", nullptr, months).arg(months));
-    }
-    const int years = int(qMin<qint64>(d / 365, INT_MAX));
-    return tr("%1 Update").arg(tr("%1 years ago ", nullptr, years).arg(years));
-}
-
-// Local times are the dearest part of a push that shows a time: the wording
-// is made again only for another time, another translation, or once the clock
-// has left the span in which the wording holds.
-QString KCAFileStateButton::shownUpdateTimeText(const QString& newCloudVersionTime) {
-    UpdateTimeWording& w = updateTimeWording;
-    const QString format = tr("%1 Update");
-    const qint64 at = KCAUpdateTimeRefresher::nowMSecs();
-    if (w.valid && w.value == newCloudVersionTime && w.format == format && at >= w.from &&
-        at < w.until)
-        return w.text;
-    QDateTime when;
-    if (!parseUpdateTime(newCloudVersionTime, &when)) {
-        w.valid = false;
-        return tr("Updated");
-    }
-    const QDateTime now = KCAUpdateTimeRefresher::now();
-    w.value = newCloudVersionTime;
-    w.when = when;
-    w.format = format;
-    w.from = now.toMSecsSinceEpoch();
-    w.until = KCAUpdateTimeRefresher::nextWordingChange(when, now).toMSecsSinceEpoch();
-    w.text = updateTimeText(when, now);
-    w.valid = true;
-    return w.text;
+    return KCAUpdateTimeWording::text(when, now);
 }
 
 void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
     QDateTime when;
-    if (updateTimeWording.valid && updateTimeWording.value == newCloudVersionTime) {
-        when = updateTimeWording.when;
-    } else if (!parseUpdateTime(newCloudVersionTime, &when)) {
+    if (!updateTimeWording.knows(newCloudVersionTime, &when) &&
+        !KCAUpdateTimeWording::parse(newCloudVersionTime, &when)) {
         KCAUpdateTimeRefresher::instance()->forget(this);
         return;
     }
@@ -426,76 +242,63 @@ void KCAFileStateButton::watchUpdateTime(const QString& newCloudVersionTime) {
 }
 
 void KCAFileStateButton::refreshUpdateTimeText() {
-    const QString wording = shownUpdateTimeText(shownUpdateTime);
-    if (wording == text())
+    showAgain();
+}
+
+// What the button shows is made anew from the state it shows, in the world as
+// it is now: the translation, the locale, the zone, the skin, the scale and the
+// font in force, as a button made now would show it. The overlays, the toast
+// and the telemetry belong to changes of the state and are left alone.
+void KCAFileStateButton::showAgain() {
+    if (shownType == DisplayType::None)
         return;
+    DisplayInfo info;
+    QString detail;
+    if (stateShown) {
+        info = makeDisplayInfo(shownState, shownItem);
+        detail = describeState(info, shownState, shownItem);
+    } else {
+        info = KCADisplayMapping::placeholder(readSwitches());
+        // The placeholder's name says all there is; its description only
+        // what the button is about.
+        detail = describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo());
+    }
+    if (info.type == DisplayType::None)
+        return;
+    const bool textChanged = info.text != text();
     QPointer<KCAFileStateButton> self(this);
-    const DisplayInfo info{DisplayType::Synced, wording};
-    // A synchronised state is described by its text and its time alone.
-    KCAStateRelatedItemInfo timeOnly;
-    timeOnly.newCloudVersionTime = shownUpdateTime;
-    setStateDetail(describeState(info, KCAStateInfo(), timeOnly));
-    applyDisplayInfo(info);
-    const bool changed = applyLength(false);
+    applyShownState(info, detail);
     if (!self)
         return;
-    if (!changed) {
+    // Before its first state a button has the width it was given, if any.
+    const bool changed = (stateShown || lengthApplied) && applyLength(isTransferType(shownType));
+    if (!self)
+        return;
+    placeOverlaysOnIcon();
+    if (!changed && textChanged) {
         adjustSize();
         update();
     }
 }
 
+// The one place where a state's face goes on the button: its description,
+// then its text (the accessible name) and its icon.
+void KCAFileStateButton::applyShownState(const DisplayInfo& info, const QString& detail) {
+    setStateDetail(detail);
+    applyDisplayInfo(info);
+    shownType = info.type;
+    // A focused button tells a screen reader what now shows on it.
+    KCAAccessibleAnnouncer::stateShown(this);
+}
+
+// Each switch read takes a lock: read once for the choice and its icon.
+const KCADisplayMapping::Switches& KCAFileStateButton::readSwitches() {
+    switchesInForce = KCADisplayMapping::Switches::current();
+    return switchesInForce;
+}
+
 QString KCAFileStateButton::iconPathForType(int type) {
-    const QString folder = QStringLiteral(":icons_svg/16x16/");
-    QString name;
-    switch (type) {
-    case DisplayType::Querying:
-        name = QStringLiteral("cloud_sync_kca_query");
-        break;
-    case DisplayType::Conflict:
-        name = QStringLiteral("cloud_sync_kca_conflict");
-        break;
-    case DisplayType::Error:
-        name = QStringLiteral("cloud_sync_kca_error");
-        break;
-    case DisplayType::Synced:
-        name = QStringLiteral("cloud_sync_kca_ready");
-        break;
-    case DisplayType::Uploading:
-    case DisplayType::Downloading:
-        name = QStringLiteral("cloud_sync_kca_base");
-        break;
-    case DisplayType::NeedsUpdate:
-        if (isCloudStyle2024())
-            return folder + QStringLiteral("cloud_sync_kca_update_2024.svg");
-        name = QStringLiteral("cloud_sync_kca_update");
-        break;
-    case DisplayType::HistoryVersion:
-        name = QStringLiteral("cloud_sync_kca_history");
-        break;
-    case DisplayType::Collaborating:
-        name = QStringLiteral("cloud_sync_kca_collab");
-        break;
-    case DisplayType::Locked:
-        name = QStringLiteral("cloud_sync_kca_lock");
-        break;
-    case DisplayType::Offline:
-        name = QStringLiteral("cloud_sync_kca_offline");
-        break;
-    case DisplayType::SpaceFull:
-        name = QStringLiteral("cloud_sync_kca_update_overspacefullmac");
-        break;
-    case DisplayType::NotUploaded:
-    default:
-        if (isCloudStyle2024())
-            return folder + QStringLiteral("cloud_sync_kca_not_uploaded.svg");
-        name = QStringLiteral("cloud_sync_kca_local");
-        break;
-    }
-    QString path = folder + name + QStringLiteral(".svg");
-    if (isSyncAssistEnabled())
-        path.replace(QStringLiteral(".svg"), QStringLiteral("_2023.svg"), Qt::CaseSensitive);
-    return path;
+    return KCADisplayMapping::iconPath(type, KCADisplayMapping::Switches::current());
 }
 
 void KCAFileStateButton::setStateDetail(const QString& detail) {
@@ -505,16 +308,8 @@ void KCAFileStateButton::setStateDetail(const QString& detail) {
 
 QString KCAFileStateButton::describeState(const DisplayInfo& info, const KCAStateInfo& state,
                                           const KCAStateRelatedItemInfo& item) {
-    const QLocale locale;
-    const QString wording = KCAStateDescription::updateTimeWording();
-    DescribedTime& d = describedTime;
-    if (d.value != item.newCloudVersionTime || d.locale != locale || d.wording != wording) {
-        d.line = KCAStateDescription::updateTimeLine(item.newCloudVersionTime, locale, wording);
-        d.value = item.newCloudVersionTime;
-        d.locale = locale;
-        d.wording = wording;
-    }
-    return KCAStateDescription::describe(info, state, item, d.line);
+    return KCAStateDescription::describe(info, state, item,
+                                         describedTime.line(item.newCloudVersionTime, zoneInForce));
 }
 
 // A tool tip of the widget's own is what a sighted user reads on hovering, so
@@ -527,8 +322,9 @@ void KCAFileStateButton::updateAccessibleDescription() {
 
 void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     setText(info.text);
-    KCAAccessibleAnnouncer::stateShown(this);
-    const QString path = iconPathForType(info.type);
+    followScale();
+    // The switches as the display was chosen with.
+    const QString path = KCADisplayMapping::iconPath(info.type, switchesInForce);
     if (path.isEmpty())
         return;
     KApplication* app = KApplication::hostInstance();
@@ -543,10 +339,11 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
         fallbackPixmap = renderSvgPixmap(path, shellDeviceSize(QSize(16, 16)));
         return;
     }
-    // A repeated state keeps its icon without a re-layout of the toolbar.
-    if (name == skinIconName && !icon().isNull())
+    // A repeated state keeps its icon without a re-layout of the toolbar; the
+    // skin gives another icon of the same name once its packages or the scale
+    // change.
+    if (!icon().isNull() && icon().cacheKey() == skinIcon.cacheKey())
         return;
-    skinIconName = name;
     setIcon(skinIcon);
 }
 
@@ -588,6 +385,7 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
 }
 
 bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
+    lengthApplied = true;
     if (fileStateBtnDisplayType() == 0) {
         setMaximumSize(shellScaledSize(this, QSize(24, 24)));
         return false;
@@ -625,19 +423,7 @@ int KCAFileStateButton::preferredTextWidth() const {
 }
 
 int KCAFileStateButton::textAdvance(const QString& shown) const {
-    // Update times make new texts all day long; a handful of them is enough.
-    constexpr int KeptTexts = 32;
-    // Equal fonts may differ in dpi: the one measured in is the widget's own.
-    if (textAdvances.isEmpty() || font() != measuredFont || textAdvances.size() >= KeptTexts) {
-        textAdvances.clear();
-        measuredFont = font();
-    }
-    auto found = textAdvances.constFind(shown);
-    if (found != textAdvances.constEnd())
-        return found.value();
-    const int advance = QFontMetrics(measuredFont).horizontalAdvance(shown);
-    textAdvances.insert(shown, advance);
-    return advance;
+    return textAdvances.advance(font(), shown);
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -802,13 +588,18 @@ void KCAFileStateButton::resizeEvent(QResizeEvent* e) {
 }
 
 void KCAFileStateButton::followTextScale() {
-    setIconSize(shellScaledSize(this, QSize(16, 16)));
-    if (shownType == DisplayType::None)
-        return;
-    QPointer<KCAFileStateButton> self(this);
-    applyLength(isTransferType(shownType));
-    if (self)
-        placeOverlaysOnIcon();
+    followScale();
+    showAgain();
+}
+
+// The icon at the scale in force: the host's profile may have changed it
+// since the last state. A button never shown keeps the host's icon size.
+bool KCAFileStateButton::followScale() {
+    const QSize size = shellScaledSize(this, QSize(16, 16));
+    if (!initialized || iconSize() == size)
+        return false;
+    setIconSize(size);
+    return true;
 }
 
 // Right to left the icon sits at the right edge, which moves with the width
@@ -904,57 +695,11 @@ void KCAFileStateButton::updateAnimation(int type) {
 // Prompts and telemetry
 
 bool KCAFileStateButton::showConnectionToast() {
-    if (startupGraceRunning())
-        return false;
-    QPointer<KCAFileStateButton> self(this);
-    nuolite::iNuoliteCommon* common = nuolite::getNuoliteCommonInst();
-    if (common && common->isPromptSuppressed(0, 0))
-        return false;
-    if (!self)
-        return false;
-    KApplication* app = KApplication::hostInstance();
-    KMainWindow* found = app ? app->findMainWindow(parentWidget()) : nullptr;
-    if (!found)
-        return false;
-    QPointer<KMainWindow> mainWindow(found);
-    const bool operable = found->isOperable();
-    if (!self || !mainWindow || !operable)
-        return false;
-
-    QPointer<KLiteToastWidget> toast = new KLiteToastWidget(mainWindow, Qt::Tool, nullptr);
-    toast->setAttribute(Qt::WA_DeleteOnClose);
-    toast->setShowUpDuration(100);
-    toast->setShowStayDuration(3000);
-    toast->setMessageType(KLiteToastWidget::MessageType(3));
-    toast->setIconType(KLiteToastWidget::IconType(2));
-    const QString message = tr("Unable to connect to the server, please check the network first.");
-    KCAAccessiblePrompt::expose(toast, message);
-    toast->setText(message);
-    toast->setDefaultCloseBtnVisible(true);
-    toast->setFlowAnchorWidget(false);
-    toast->show(mainWindow, Qt::AlignHCenter | Qt::AlignTop);
-    if (!toast || !mainWindow)
-        return true;
-    const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
-                           liteScaled(mainWindow, 110.0));
-    toast->move(mainWindow->mapToGlobal(topCentre));
-    KCAAccessiblePrompt::announce(toast);
-    return true;
+    return KCAStatePrompts::showConnectionToast(this);
 }
 
 void KCAFileStateButton::reportErrorShown(const KCAStateInfo& state, const DisplayInfo& info) {
-    KDcInfoC* dc = KDcInfoC::instance();
-    if (!dc)
-        return;
-    const KCACloudState& s = state.cloudState;
-    QHash<QString, QString> params;
-    params.insert(QStringLiteral("stateinfomajor"), QString::number(s.majorState));
-    params.insert(QStringLiteral("stateinfominor"), QString::number(s.minorState));
-    params.insert(QStringLiteral("stateinfoassist"), QString::number(s.assistState));
-    params.insert(QStringLiteral("errormsg"), info.text);
-    params.insert(QStringLiteral("errortype"), errorKind(s));
-    dc->postGeneralEvent(QStringLiteral("nuo_cooperationarea_sync_error_show"), params, 0, 0,
-                         KDcProbability(1), true);
+    KCAStatePrompts::reportErrorShown(state, info);
 }
 
 // ---------------------------------------------------------------------------
@@ -1003,53 +748,34 @@ bool KCAFileStateButton::event(QEvent* e) {
         followTextScale();
         return handled;
     }
-    case QEvent::StyleChange:
+    case QEvent::StyleChange: {
         textAdvances.clear();
-        return KCAButtonBase::event(e);
+        const bool handled = KCAButtonBase::event(e);
+        showAgain();
+        return handled;
+    }
+    case QEvent::LanguageChange:
+    case QEvent::LocaleChange: {
+        // Texts, times and the description are worded anew at once, not at
+        // the next state.
+        updateTimeWording.forget();
+        describedTime.forget();
+        const bool handled = KCAButtonBase::event(e);
+        showAgain();
+        return handled;
+    }
     default:
         return KCAButtonBase::event(e);
     }
 }
 
 bool KCAFileStateButton::isRelayoutEvent(QEvent* e) {
-    switch (int(e->type())) {
-    case QEvent::WindowStateChange:
-        return true;
-    case KGeometryChangeEvent::EventType: {
-        const auto* change = static_cast<const KGeometryChangeEvent*>(e);
-        return change->oldRect().size() != change->newRect().size();
-    }
-    case QEvent::Resize:
-    case HostLayoutEvent: {
-        const auto* app = qobject_cast<KxApplication*>(QCoreApplication::instance());
-        return app && app->relayoutOnResize();
-    }
-    default:
-        return false;
-    }
-}
-
-bool KCAFileStateButton::shouldRefreshForShowState(QObject* watched, QEvent* e) const {
-    const bool hostLayoutEvent = e->type() == HostLayoutEvent;
-    switch (rootWindowShowState(qobject_cast<QWidget*>(watched))) {
-    case WindowShowState::None:
-        return false;
-    case WindowShowState::Maximized:
-        return true;
-    case WindowShowState::Normal: {
-        const KApplication* app = KApplication::hostInstance();
-        const bool keepsLayout = app && app->keepsLayoutInNormalWindow();
-        return !(keepsLayout && !hostLayoutEvent);
-    }
-    case WindowShowState::Other:
-        return hostLayoutEvent;
-    }
-    return false;
+    return KCARelayoutPolicy::isRelayoutEvent(e);
 }
 
 bool KCAFileStateButton::eventFilter(QObject* watched, QEvent* e) {
     if (isRelayoutEvent(e) && qobject_cast<KMainWindow*>(watched) &&
-        spaceLevel == RelayoutSpaceLevel && shouldRefreshForShowState(watched, e)) {
+        spaceLevel == RelayoutSpaceLevel && KCARelayoutPolicy::refreshesFor(watched, e)) {
         // Queued: the main window finishes handling the event first.
         QMetaObject::invokeMethod(this, "onRefreshQuickToolBarContent", Qt::QueuedConnection);
     }

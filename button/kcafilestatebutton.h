@@ -2,13 +2,14 @@
 
 #include "button/displayinfo.h"
 #include "button/kcabuttonbase.h"
+#include "button/kcadescribedtime.h"
+#include "button/kcadisplaymapping.h"
 #include "button/kcastateobserverlink.h"
+#include "button/kcatextadvances.h"
+#include "button/kcaupdatetimewording.h"
 #include "state/kcacloudstate.h"
 
 #include <QDateTime>
-#include <QFont>
-#include <QHash>
-#include <QLocale>
 #include <QPixmap>
 #include <QPointer>
 
@@ -73,6 +74,8 @@ private slots:
     void onRefreshQuickToolBarContent();
     void onRequestAdjustToSizeHint();
     void onRequestAdjustToMinimumSizeHint();
+    // Connected by name to a skin's notice that a host's skin may not have.
+    void showAgain();
 
 protected:
     void delayInit() override;
@@ -90,14 +93,16 @@ private:
     int textAdvance(const QString& shown) const;
     void updateAccessibleDescription();
     void takeTabPlace();
-    QString shownUpdateTimeText(const QString& newCloudVersionTime);
     void watchUpdateTime(const QString& newCloudVersionTime);
     void refreshUpdateTimeText();
+    void applyShownState(const DisplayInfo& info, const QString& detail);
     void tellButtonService(bool created);
+    void followSkin();
+    const KCADisplayMapping::Switches& readSwitches();
     void relayoutParent();
     void placeOverlaysOnIcon();
     void followTextScale();
-    bool shouldRefreshForShowState(QObject* watched, QEvent* e) const;
+    bool followScale();
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();
     void refreshPanelShown();
@@ -118,16 +123,20 @@ private:
     bool textHidden = false;
     bool compactByState = false;
     bool minimumRequested = false;
+    // The width has been set once: bound to a toolbar, or by a state.
+    bool lengthApplied = false;
     // The host's last answer whether one of the button's panels is shown, and
     // whether a question is on its way.
     bool panelShown = false;
     bool panelShownAsked = false;
-    // A render of what lies beneath the overlays is on its way.
-    // Base name of the skin icon last put on the button: Qt re-lays out the
-    // toolbar on every setIcon, even for the same icon.
-    QString skinIconName;
     // Display type of the last state put on the button; None before any.
     int shownType = DisplayType::None;
+    // The state and item last shown, from which the display is made anew
+    // when the world around the button changes; none while the placeholder
+    // shows.
+    bool stateShown = false;
+    KCAStateInfo shownState;
+    KCAStateRelatedItemInfo shownItem;
     // Set while a mouse release runs, until the clicked() it emits: that click
     // dispatches through the host's left-button signal, not a second time.
     bool mouseClickPending = false;
@@ -136,34 +145,13 @@ private:
     QString stateDetail;
     // newCloudVersionTime of the synchronised state shown, for its refresh.
     QString shownUpdateTime;
-    // Shaping a text costs more than all else a push does: the advance of each
-    // text shown, in the font it was measured in, until the font, the style or
-    // the screen changes.
-    mutable QFont measuredFont;
-    mutable QHash<QString, int> textAdvances;
-    // The description's update-time line of the last time described, in the
-    // locale and the wording it was formatted in: formatting a local time is
-    // the dearest part of a description, and most pushes keep the time.
-    struct DescribedTime {
-        QString value;
-        QLocale locale;
-        QString wording;
-        QString line;
-    };
-    DescribedTime describedTime;
-    // The wording of the update time shown, from the moment it was made until
-    // the first at which it reads otherwise (milliseconds since the epoch, on
-    // the refresher's clock), in the translation of its format.
-    struct UpdateTimeWording {
-        bool valid = false;
-        QString value;
-        QDateTime when;
-        QString format;
-        qint64 from = 0;
-        qint64 until = 0;
-        QString text;
-    };
-    UpdateTimeWording updateTimeWording;
+    mutable KCATextAdvances textAdvances;
+    KCADescribedTime describedTime;
+    KCAUpdateTimeWording updateTimeWording;
+    // The local zone as makeDisplayInfo read it, for the description made
+    // right after it.
+    QByteArray zoneInForce;
+    KCADisplayMapping::Switches switchesInForce;
 };
 
 } // namespace zizuredarazar

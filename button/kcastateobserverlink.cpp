@@ -26,8 +26,8 @@ IKCAPanelControl* currentPanelControl() {
 
 } // namespace
 
-KCAStateObserverLink::KCAStateObserverLink(KCAButtonBase* button)
-    : button(button) {
+KCAStateObserverLink::KCAStateObserverLink(KCAButtonBase* observed)
+    : button(observed) {
     liveLinks().append(this);
 }
 

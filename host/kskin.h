@@ -22,6 +22,11 @@ public:
     QStringList subPackageDirs() const;
     QStringList subPackageNames() const;
 
+signals:
+    // A sub-package was added or removed: icons of a name may now be others.
+    // The stand-in's own; the module connects to it by name where it exists.
+    void subPackagesChanged();
+
 private:
     friend class KDrawHelper;
     void dropIcons();

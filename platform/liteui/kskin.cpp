@@ -29,6 +29,7 @@ bool KSkin::addSubPackage(const QString& name, const QString& dir, const QString
         return false;
     m_packages.append(qMakePair(name, dir));
     dropIcons();
+    emit subPackagesChanged();
     return true;
 }
 
@@ -41,7 +42,10 @@ bool KSkin::removeSubPackage(const QString& name) {
                                     }),
                      m_packages.end());
     dropIcons();
-    return m_packages.size() != before;
+    if (m_packages.size() == before)
+        return false;
+    emit subPackagesChanged();
+    return true;
 }
 
 void KSkin::dropIcons() {

@@ -37,6 +37,8 @@ struct ButtonTestProbe {
         return scheduler->isPending(b->arrowWidget) || scheduler->isPending(b->rotateWidget);
     }
     static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->rotateWidget; }
+    // What the update-time refresher does to a button when its time is due.
+    static void refreshUpdateTime(Button* b) { b->refreshUpdateTimeText(); }
 
     static bool paused(const KCADynamicWidget* w) { return w->paused; }
     static int offset(const KCADynamicWidget* w) { return w->offset; }

@@ -408,15 +408,20 @@ void TestFileStateButtonDisplay::updateTimeText_data() {
     QTest::addColumn<QString>("text");
 
     const QDateTime now = Noon;
-    const qint64 epochYears = QDateTime::fromSecsSinceEpoch(0).date().daysTo(now.date()) / 365;
-    const QString epochText = QStringLiteral("%1 years ago  Update").arg(epochYears);
+    const QString lastSecond =
+        QDateTime::fromSecsSinceEpoch(4294967294).toString("MM-dd") + " Update";
     const QDateTime justAfterMidnight(now.date(), QTime(0, 10));
 
     QTest::newRow("zero") << now << QString("0") << QString("Updated");
     QTest::newRow("empty") << now << QString("") << QString("Updated");
     QTest::newRow("invalid date-time") << now << QString("4294967295") << QString("Updated");
-    QTest::newRow("double zero is a time") << now << QString("00") << epochText;
-    QTest::newRow("not a number is 0 seconds") << now << QString("abc") << epochText;
+    // What is not seconds since the epoch is no time: never "56 years ago".
+    QTest::newRow("double zero") << now << QString("00") << QString("Updated");
+    QTest::newRow("not a number") << now << QString("abc") << QString("Updated");
+    QTest::newRow("negative") << now << QString("-5") << QString("Updated");
+    QTest::newRow("beyond 32 bits") << now << QString("99999999999") << QString("Updated");
+    QTest::newRow("milliseconds") << now << QString("1766485320000") << QString("Updated");
+    QTest::newRow("the last second of 32 bits") << now << QString("4294967294") << lastSecond;
     QTest::newRow("earlier today")
         << now << secondsOf(QDateTime(now.date(), QTime(8, 5))) << QString("08:05 Update");
     QTest::newRow("later today") << now << secondsOf(QDateTime(now.date(), QTime(23, 59)))
@@ -849,12 +854,13 @@ void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
 
     // The skin is asked by the base name of the state's icon path.
     const QIcon expected = KDrawHelper::loadIcon(skinIcon, button, -1);
+    const bool fellBack = !ButtonTestProbe::fallbackPixmap(button).isNull();
     KCAUiHandler::instance()->uninit();
     QVERIFY(!expected.isNull());
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->icon().pixmap(QSize(16, 16)).toImage(),
              expected.pixmap(QSize(16, 16)).toImage());
-    QVERIFY(ButtonTestProbe::fallbackPixmap(button).isNull());
+    QVERIFY(!fellBack);
 }
 
 namespace {

@@ -679,13 +679,16 @@ void TestFileStateButtonOverlays::fallbackIconIsPainted() {
     KCAUiHandler::instance()->uninit();
     auto* bare = new KCAFileStateButton(parent, 1);
     showIn(bare, 0);
-    QVERIFY(KCAUiHandler::instance()->init());
-    QVERIFY(bare->icon().isNull());
-    QVERIFY(!ButtonTestProbe::fallbackPixmap(bare).isNull());
-    QCOMPARE(bare->size(), button->size());
-
+    // Grabbed while the skin lacks the icons: once the package is back, the
+    // bare button shows the skin's icon at once.
+    const bool bareHasIcon = !bare->icon().isNull();
+    const bool bareHasFallback = !ButtonTestProbe::fallbackPixmap(bare).isNull();
     const QImage skinned = button->grab().toImage();
     const QImage fallback = bare->grab().toImage();
+    QVERIFY(KCAUiHandler::instance()->init());
+    QVERIFY(!bareHasIcon);
+    QVERIFY(bareHasFallback);
+    QCOMPARE(bare->size(), button->size());
     QCOMPARE(fallback, skinned);
     applyDisplayTypeSetting(1);
 }

@@ -29,8 +29,8 @@ namespace {
 // button's coordinates.
 class PaintRecorder : public QPaintDevice {
 public:
-    explicit PaintRecorder(const QWidget* source)
-        : source(source)
+    explicit PaintRecorder(const QWidget* painted)
+        : source(painted)
         , engine(this) {}
 
     struct Run {
@@ -81,9 +81,9 @@ private:
             , recorder(r) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyTransform)
-                transform = state.transform();
+        void updateState(const QPaintEngineState& changed) override {
+            if (changed.state() & DirtyTransform)
+                transform = changed.transform();
         }
         void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
             recorder->pictures << transform.mapRect(r);

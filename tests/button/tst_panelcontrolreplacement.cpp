@@ -23,8 +23,8 @@ namespace {
 // plain build reports the use instead of crashing somewhere else.
 class LedgerPanel : public IKCAPanelControl, public IKCAStateObserver {
 public:
-    explicit LedgerPanel(QString name)
-        : name(std::move(name)) {}
+    explicit LedgerPanel(QString ledgerName)
+        : name(std::move(ledgerName)) {}
 
     IKCAStateObserver* createStateObserver(int type, QPointer<QWidget> button) override {
         note(QStringLiteral("create %1 %2").arg(type).arg(label(button)));

@@ -88,6 +88,13 @@ QPalette paletteNamed(const QString& name) {
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             set(role, Qt::white);
         set(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    } else if (name == QLatin1String("pale text on pale grey")) {
+        // Text below 3:1 on every background: the toast picks its own ink.
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            set(role, QColor(0xc0, 0xc0, 0xc0));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            set(role, QColor(0xb0, 0xb0, 0xb0));
+        set(QPalette::Highlight, QColor(0xb8, 0xc8, 0xd8));
     } else if (name == QLatin1String("light, pale accent")) {
         set(QPalette::Highlight, QColor(0xcd, 0xe8, 0xff));
     }
@@ -242,6 +249,7 @@ void TestToastWidget::closeControlAndBorderStandOut_data() {
     QTest::newRow("light, pale accent") << QStringLiteral("light, pale accent");
     QTest::newRow("dark") << QStringLiteral("dark");
     QTest::newRow("high contrast") << QStringLiteral("high contrast");
+    QTest::newRow("pale text on pale grey") << QStringLiteral("pale text on pale grey");
 }
 
 // Non-text contrast: the close control and the border must stand out from the

@@ -1,0 +1,117 @@
+#include "kcastateprompts.h"
+
+#include "button/hostscale.h"
+#include "button/kcaaccessibleprompt.h"
+#include "button/kcastartupgrace.h"
+#include "host/kapplication.h"
+#include "host/kdcinfoc.h"
+#include "host/klitetoastwidget.h"
+#include "host/kmainwindow.h"
+#include "host/nuolite.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <initializer_list>
+
+namespace zizuredarazar {
+
+namespace {
+
+bool isOneOf(int value, std::initializer_list<int> values) {
+    for (int v : values) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+QString errorKind(const KCACloudState& s) {
+    if (s.assistState == 3)
+        return QStringLiteral("connection_failed");
+    switch (s.majorState) {
+    case 1:
+        return s.minorState == 101 ? QStringLiteral("network_exception")
+                                   : QStringLiteral("connection_failed");
+    case 2:
+        return isOneOf(s.minorState, {201, 202}) ? QStringLiteral("access_failed")
+                                                 : QStringLiteral("connection_failed");
+    case 19:
+    case 20:
+        return QStringLiteral("update_failed");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+// Into a connection error, or into lost assistance, from a state that was not
+// already a connection problem.
+bool KCAStatePrompts::connectionLost(const KCACloudState& old, const KCACloudState& now) {
+    const std::initializer_list<int> connectionStates = {1, 2, 19, 20, 21};
+    return isOneOf(old.majorState, connectionStates) != isOneOf(now.majorState, connectionStates) &&
+           !isOneOf(old.majorState, {1, 2, 21}) && old.assistState != 3 &&
+           (now.majorState == 1 || now.majorState == 2 || now.assistState == 3);
+}
+
+bool KCAStatePrompts::errorShown(const KCACloudState& old, const KCACloudState& now) {
+    return old.assistState != 3 && !isOneOf(old.majorState, {1, 2, 19, 20}) &&
+           (now.assistState == 3 || isOneOf(now.majorState, {1, 2, 19, 20}));
+}
+
+bool KCAStatePrompts::showConnectionToast(QWidget* button) {
+    if (startupGraceRunning())
+        return false;
+    QPointer<QWidget> self(button);
+    nuolite::iNuoliteCommon* common = nuolite::getNuoliteCommonInst();
+    if (common && common->isPromptSuppressed(0, 0))
+        return false;
+    if (!self)
+        return false;
+    KApplication* app = KApplication::hostInstance();
+    KMainWindow* found = app ? app->findMainWindow(button->parentWidget()) : nullptr;
+    if (!found)
+        return false;
+    QPointer<KMainWindow> mainWindow(found);
+    const bool operable = found->isOperable();
+    if (!self || !mainWindow || !operable)
+        return false;
+
+    QPointer<KLiteToastWidget> toast = new KLiteToastWidget(mainWindow, Qt::Tool, nullptr);
+    toast->setAttribute(Qt::WA_DeleteOnClose);
+    toast->setShowUpDuration(100);
+    toast->setShowStayDuration(3000);
+    toast->setMessageType(KLiteToastWidget::MessageType(3));
+    toast->setIconType(KLiteToastWidget::IconType(2));
+    const QString message = tr("Unable to connect to the server, please check the network first.");
+    KCAAccessiblePrompt::expose(toast, message);
+    toast->setText(message);
+    toast->setDefaultCloseBtnVisible(true);
+    toast->setFlowAnchorWidget(false);
+    toast->show(mainWindow, Qt::AlignHCenter | Qt::AlignTop);
+    if (!toast || !mainWindow)
+        return true;
+    const QPoint topCentre(mainWindow->width() / 2 - toast->width() / 2,
+                           liteScaled(mainWindow, 110.0));
+    toast->move(mainWindow->mapToGlobal(topCentre));
+    KCAAccessiblePrompt::announce(toast);
+    return true;
+}
+
+void KCAStatePrompts::reportErrorShown(const KCAStateInfo& state, const DisplayInfo& info) {
+    KDcInfoC* dc = KDcInfoC::instance();
+    if (!dc)
+        return;
+    const KCACloudState& s = state.cloudState;
+    QHash<QString, QString> params;
+    params.insert(QStringLiteral("stateinfomajor"), QString::number(s.majorState));
+    params.insert(QStringLiteral("stateinfominor"), QString::number(s.minorState));
+    params.insert(QStringLiteral("stateinfoassist"), QString::number(s.assistState));
+    params.insert(QStringLiteral("errormsg"), info.text);
+    params.insert(QStringLiteral("errortype"), errorKind(s));
+    dc->postGeneralEvent(QStringLiteral("nuo_cooperationarea_sync_error_show"), params, 0, 0,
+                         KDcProbability(1), true);
+}
+
+} // namespace zizuredarazar

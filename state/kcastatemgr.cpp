@@ -98,7 +98,7 @@ void KCAStateMgr::applyStateMgrInfo(QObject* related, const QString& path,
     bool changed = false;
     if (related && !itemInfo.isEmpty() && relatedItemMgr)
         changed = relatedItemMgr->updateItemInfo(related, itemInfo);
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     if (!state.isEmpty()) {
         KCAStateInfo& record = recordOf(key);
         const QJsonValue cloudState = state.value(QLatin1String("cloudState"));
@@ -121,7 +121,7 @@ void KCAStateMgr::onUpdateCloudState(const QString& path, const QJsonObject& clo
                                      const QJsonObject& extra) {
     if (path.isEmpty() || cloudState.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     if (!parseCloudState(cloudState, recordOf(key).cloudState))
         return;
     logUpdate("onUpdateCloudState", path);
@@ -132,7 +132,7 @@ void KCAStateMgr::onUpdateModifyInfo(const QString& path, const QJsonObject& clo
                                      const QJsonObject& modifyInfo, const QJsonObject& extra) {
     if (path.isEmpty() || modifyInfo.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     KCAStateInfo& record = recordOf(key);
     const bool cloudChanged = parseCloudState(cloudState, record.cloudState);
     const bool modifyChanged = parseModifyInfo(modifyInfo, record.modifyInfo);
@@ -148,7 +148,7 @@ void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloud
                                    const QJsonObject& lockInfo, const QJsonObject& extra) {
     if (path.isEmpty() || lockInfo.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     KCAStateInfo& record = recordOf(key);
     parseCloudState(cloudState, record.cloudState);
     parseLockInfo(lockInfo, record.lockInfo);
@@ -158,11 +158,22 @@ void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloud
 
 void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
     if (!path.isEmpty())
-        records.remove(stateKey(path));
+        records.remove(keyOf(path));
 }
 
 KCAStateInfo& KCAStateMgr::stateRecord(const QString& path) {
-    return recordOf(stateKey(path));
+    return recordOf(keyOf(path));
+}
+
+// The key is a function of the path alone, so an equal path has the same key.
+// A copy is returned: a nested push during the notification replaces the kept
+// one.
+QString KCAStateMgr::keyOf(const QString& path) {
+    if (path != lastPath) {
+        lastKey = stateKey(path);
+        lastPath = path;
+    }
+    return lastKey;
 }
 
 KCAStateInfo& KCAStateMgr::recordOf(const QString& key) {

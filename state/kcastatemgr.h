@@ -62,6 +62,9 @@ private:
     void applyStateMgrInfo(QObject* related, const QString& path, const QJsonObject& itemInfo,
                            const QJsonObject& state, const QJsonObject& extra);
     KCAStateInfo& stateRecord(const QString& path);
+    // The state key of `path`, the last one kept: a host pushes one document
+    // again and again, and comparing its path costs less than folding it.
+    QString keyOf(const QString& path);
     KCAStateInfo& recordOf(const QString& key);
     // Hands a copy of the file's record to the items showing it.
     void notifyRelatedItems(const QString& key, const QJsonObject& extra);
@@ -70,6 +73,10 @@ private:
     // ten thousand as fast as among one.
     QHash<QString, KCAStateInfo> records;
     QPointer<KCAStateRelatedItemMgr> relatedItemMgr;
+    // Used on the GUI thread only, like the records: a push from another
+    // thread is delivered here. One path, so it holds no more than one key.
+    QString lastPath;
+    QString lastKey;
     IKCACloudDataControl* m_cloudDataControl = nullptr;
 };
 

@@ -166,12 +166,15 @@ KCAStateInfo& KCAStateMgr::stateRecord(const QString& path) {
 }
 
 // The key is a function of the path alone, so an equal path has the same key.
+// The path is kept as a copy of its characters: a host may hand a string over
+// its own buffer (QString::fromRawData) and reuse the buffer after the call,
+// which would change the kept path, and the key made from it, under the store.
 // A copy is returned: a nested push during the notification replaces the kept
 // one.
 QString KCAStateMgr::keyOf(const QString& path) {
     if (path != lastPath) {
-        lastKey = stateKey(path);
-        lastPath = path;
+        lastPath = QString(path.constData(), path.size());
+        lastKey = stateKey(lastPath);
     }
     return lastKey;
 }

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -87,6 +88,8 @@ private slots:
     void buttonsGivenAnotherFileDuringTheWalk();
     void pathsPushedInTurnKeepTheirOwnRecords_data();
     void pathsPushedInTurnKeepTheirOwnRecords();
+    void pathOverTheHostsBufferIsNotKeptByReference_data();
+    void pathOverTheHostsBufferIsNotKeptByReference();
 };
 
 // Logging on for the whole process, so the slots' lines can be read back.
@@ -788,6 +791,40 @@ void TestKCAStateMgr::pathsPushedInTurnKeepTheirOwnRecords() {
     QVERIFY(removeStateMgrInfo(second));
     QCOMPARE(majorStateOf(stateReport(first)), 10);
     QCOMPARE(majorStateOf(stateReport(second)), 0);
+}
+
+void TestKCAStateMgr::pathOverTheHostsBufferIsNotKeptByReference_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("mixed case") << "/Raw/One.docx"
+                                << "/Raw/Two.docx";
+    QTest::newRow("already a key") << "/raw/one.docx"
+                                   << "/raw/two.docx";
+}
+
+// A host that wraps its own buffer in the path it pushes and writes the next
+// path into the same buffer: each push reaches its own record, and what the
+// store keeps does not change with the buffer.
+void TestKCAStateMgr::pathOverTheHostsBufferIsNotKeptByReference() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(first.size(), second.size());
+
+    std::vector<QChar> buffer(first.constData(), first.constData() + first.size());
+    QVERIFY(updateCloudState(QString::fromRawData(buffer.data(), int(buffer.size())),
+                             json(R"({"majorState": 6})")));
+    std::copy(second.constData(), second.constData() + second.size(), buffer.begin());
+    QVERIFY(updateCloudState(QString::fromRawData(buffer.data(), int(buffer.size())),
+                             json(R"({"majorState": 7})")));
+    std::fill(buffer.begin(), buffer.end(), QLatin1Char('x'));
+
+    QCOMPARE(majorStateOf(stateReport(first)), 6);
+    QCOMPARE(majorStateOf(stateReport(second)), 7);
+    const QString overwritten(int(buffer.size()), QLatin1Char('x'));
+    QCOMPARE(majorStateOf(stateReport(overwritten)), 0);
+    for (const QString& path : {first, second, overwritten})
+        QVERIFY(removeStateMgrInfo(path));
 }
 
 VDR_TEST_MAIN(TestKCAStateMgr)

@@ -115,7 +115,7 @@ void KCAStateMgr::applyStateMgrInfo(QObject* related, const QString& path,
     bool changed = false;
     if (related && !itemInfo.isEmpty() && relatedItemMgr)
         changed = relatedItemMgr->updateItemInfo(related, itemInfo);
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     if (!state.isEmpty()) {
         KCAStateInfo& record = recordOf(key);
         const QJsonValue cloudState = state.value(QLatin1String("cloudState"));
@@ -138,7 +138,7 @@ void KCAStateMgr::onUpdateCloudState(const QString& path, const QJsonObject& clo
                                      const QJsonObject& extra) {
     if (path.isEmpty() || cloudState.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     if (!parseCloudState(cloudState, recordOf(key).cloudState))
         return;
     logUpdate("onUpdateCloudState", path);
@@ -149,7 +149,7 @@ void KCAStateMgr::onUpdateModifyInfo(const QString& path, const QJsonObject& clo
                                      const QJsonObject& modifyInfo, const QJsonObject& extra) {
     if (path.isEmpty() || modifyInfo.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     KCAStateInfo& record = recordOf(key);
     const bool cloudChanged = parseCloudState(cloudState, record.cloudState);
     const bool modifyChanged = parseModifyInfo(modifyInfo, record.modifyInfo);
@@ -165,7 +165,7 @@ void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloud
                                    const QJsonObject& lockInfo, const QJsonObject& extra) {
     if (path.isEmpty() || lockInfo.isEmpty())
         return;
-    const QString key = stateKey(path);
+    const QString key = keyOf(path);
     KCAStateInfo& record = recordOf(key);
     parseCloudState(cloudState, record.cloudState);
     parseLockInfo(lockInfo, record.lockInfo);
@@ -175,12 +175,26 @@ void KCAStateMgr::onUpdateLockInfo(const QString& path, const QJsonObject& cloud
 
 void KCAStateMgr::onRemoveStateMgrInfo(const QString& path) {
     if (!path.isEmpty())
-        records.remove(stateKey(path));
+        records.remove(keyOf(path));
 }
 
 const KCAStateInfo* KCAStateMgr::findRecord(const QString& key) const {
     const auto it = records.constFind(key);
     return it == records.constEnd() ? nullptr : &it.value();
+}
+
+// The key is a function of the path alone, so an equal path has the same key.
+// The path is kept as a copy of its characters: a host may hand a string over
+// its own buffer (QString::fromRawData) and reuse the buffer after the call,
+// which would change the kept path, and the key made from it, under the store.
+// A copy is returned: a nested push during the notification replaces the kept
+// one.
+QString KCAStateMgr::keyOf(const QString& path) {
+    if (path != lastPath) {
+        lastPath = QString(path.constData(), path.size());
+        lastKey = stateKey(lastPath);
+    }
+    return lastKey;
 }
 
 KCAStateInfo& KCAStateMgr::recordOf(const QString& key) {

@@ -66,6 +66,9 @@ private:
                            const QJsonObject& state, const QJsonObject& extra);
     // Queries only look: a path they name gets no record.
     const KCAStateInfo* findRecord(const QString& key) const;
+    // The state key of `path`, the last one kept: a host pushes one document
+    // again and again, and comparing its path costs less than folding it.
+    QString keyOf(const QString& path);
     KCAStateInfo& recordOf(const QString& key);
     // Hands a copy of the file's record to the items showing it.
     void notifyRelatedItems(const QString& key, const QJsonObject& extra);
@@ -77,6 +80,10 @@ private:
     // Items made before init, handed to the related-item manager by init in
     // the order they were made.
     QVector<QPointer<KCAStateRelatedItem>> itemsBeforeInit;
+    // Used on the GUI thread only, like the records: a push from another
+    // thread is delivered here. One path, so it holds no more than one key.
+    QString lastPath;
+    QString lastKey;
     IKCACloudDataControl* m_cloudDataControl = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -102,6 +103,10 @@ private slots:
     void nestedPushesReachEveryButtonInOrder();
     void itemsOfAFileHearInRegistrationOrder();
     void buttonsGivenAnotherFileDuringTheWalk();
+    void pathsPushedInTurnKeepTheirOwnRecords_data();
+    void pathsPushedInTurnKeepTheirOwnRecords();
+    void pathOverTheHostsBufferIsNotKeptByReference_data();
+    void pathOverTheHostsBufferIsNotKeptByReference();
 };
 
 // Logging on for the whole process, so the slots' lines can be read back.
@@ -767,6 +772,97 @@ void TestKCAStateMgr::buttonsGivenAnotherFileDuringTheWalk() {
         QCOMPARE(buttons.at(i)->received.size(), 1);
         QCOMPARE(buttons.at(i)->received.first().state.cloudState.majorState, 7);
     }
+}
+
+void TestKCAStateMgr::pathsPushedInTurnKeepTheirOwnRecords_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("firstAgain");
+
+    // Paths of one length, so that nothing but their letters tells them apart.
+    QTest::newRow("ascii") << "/Turn/Doc A.docx"
+                           << "/Turn/Doc B.docx"
+                           << "/TURN/doc a.DOCX";
+    QTest::newRow("one letter's case") << "/Turn/Case.docx"
+                                       << "/Turn/Casf.docx"
+                                       << "/turn/case.docx";
+    QTest::newRow("non-ascii") << QStringLiteral("/Turn/\u00c4rger.docx")
+                               << QStringLiteral("/Turn/\u00c4rges.docx")
+                               << QStringLiteral("/turn/\u00e4rger.docx");
+    QTest::newRow("folded letters")
+        << QStringLiteral("/Turn/\u039f\u03a3.docx") << QStringLiteral("/Turn/\u039f\u03a4.docx")
+        << QStringLiteral("/turn/\u03bf\u03c2.docx");
+}
+
+// Pushes for one path after another, and again for the first in another form
+// of it: each reaches the record and the button of its own file.
+void TestKCAStateMgr::pathsPushedInTurnKeepTheirOwnRecords() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, firstAgain);
+    QCOMPARE(first.size(), second.size());
+
+    Subscriber a;
+    Subscriber b;
+    QVERIFY(a.show(first));
+    QVERIFY(b.show(second));
+    a.received.clear();
+    b.received.clear();
+
+    QVERIFY(updateCloudState(first, json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(second, json(R"({"majorState": 7})")));
+    QVERIFY(updateCloudState(second, json(R"({"majorState": 7})")));
+    QVERIFY(updateCloudState(first, json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(firstAgain, json(R"({"majorState": 10})")));
+    QVERIFY(updateCloudState(second, json(R"({"majorState": 13})")));
+
+    QCOMPARE(a.received.size(), 2);
+    QCOMPARE(a.received.at(0).state.cloudState.majorState, 6);
+    QCOMPARE(a.received.at(1).state.cloudState.majorState, 10);
+    QCOMPARE(b.received.size(), 2);
+    QCOMPARE(b.received.at(0).state.cloudState.majorState, 7);
+    QCOMPARE(b.received.at(1).state.cloudState.majorState, 13);
+    QCOMPARE(majorStateOf(stateReport(first)), 10);
+    QCOMPARE(majorStateOf(stateReport(firstAgain)), 10);
+    QCOMPARE(majorStateOf(stateReport(second)), 13);
+
+    QVERIFY(removeStateMgrInfo(second));
+    QCOMPARE(majorStateOf(stateReport(first)), 10);
+    QCOMPARE(majorStateOf(stateReport(second)), 0);
+}
+
+void TestKCAStateMgr::pathOverTheHostsBufferIsNotKeptByReference_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("mixed case") << "/Raw/One.docx"
+                                << "/Raw/Two.docx";
+    QTest::newRow("already a key") << "/raw/one.docx"
+                                   << "/raw/two.docx";
+}
+
+// A host that wraps its own buffer in the path it pushes and writes the next
+// path into the same buffer: each push reaches its own record, and what the
+// store keeps does not change with the buffer.
+void TestKCAStateMgr::pathOverTheHostsBufferIsNotKeptByReference() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(first.size(), second.size());
+
+    std::vector<QChar> buffer(first.constData(), first.constData() + first.size());
+    QVERIFY(updateCloudState(QString::fromRawData(buffer.data(), int(buffer.size())),
+                             json(R"({"majorState": 6})")));
+    std::copy(second.constData(), second.constData() + second.size(), buffer.begin());
+    QVERIFY(updateCloudState(QString::fromRawData(buffer.data(), int(buffer.size())),
+                             json(R"({"majorState": 7})")));
+    std::fill(buffer.begin(), buffer.end(), QLatin1Char('x'));
+
+    QCOMPARE(majorStateOf(stateReport(first)), 6);
+    QCOMPARE(majorStateOf(stateReport(second)), 7);
+    const QString overwritten(int(buffer.size()), QLatin1Char('x'));
+    QCOMPARE(majorStateOf(stateReport(overwritten)), 0);
+    for (const QString& path : {first, second, overwritten})
+        QVERIFY(removeStateMgrInfo(path));
 }
 
 VDR_TEST_MAIN(TestKCAStateMgr)

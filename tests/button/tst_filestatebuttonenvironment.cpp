@@ -285,7 +285,7 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
     Pushed pushed{cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx"))};
     pushed.item.newCloudVersionTime = secondsOf(QDateTime(NoonUtc.date(), QTime(8, 59), Qt::UTC));
     push(button, pushed);
-    QCOMPARE(button->text(), QStringLiteral("08:59 Update"));
+    QCOMPARE(button->text(), QStringLiteral("Saved 08:59"));
 
     setZone("IST-5:30");
     if (byRefresh) {
@@ -294,7 +294,7 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
         push(button, Pushed{cloudState(2, 10, 0), pushed.item});
         push(button, pushed);
     }
-    QCOMPARE(button->text(), QStringLiteral("14:29 Update"));
+    QCOMPARE(button->text(), QStringLiteral("Saved 14:29"));
     const QString diff = differences(faceOf(button), freshFace(button, &pushed));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
@@ -358,8 +358,9 @@ void TestFileStateButtonEnvironment::descriptionTimeLineFollowsItsWording() {
     class LineTranslator : public QTranslator {
     public:
         QString translate(const char*, const char* sourceText, const char*, int) const override {
-            return qstrcmp(sourceText, "Last cloud update: %1") == 0 ? QStringLiteral("Synced %1")
-                                                                     : QString();
+            return qstrcmp(sourceText, "Last cloud update: %1 at %2") == 0
+                       ? QStringLiteral("Synced %1 at %2")
+                       : QString();
         }
         bool isEmpty() const override { return false; }
     };

@@ -173,6 +173,7 @@ void TestFileStateButtonLifecycle::metaObject_data() {
                                               "private slot onRefreshQuickToolBarContent()",
                                               "private slot onRequestAdjustToSizeHint()",
                                               "private slot onRequestAdjustToMinimumSizeHint()",
+                                              "private slot showAgain()",
                                           };
     QTest::newRow("arrow overlay")
         << &KCADynamicWidget::staticMetaObject << QStringLiteral("zizuredarazar::KCADynamicWidget")

@@ -1,22 +1,9 @@
 #include "kcadisplaymapping.h"
 
 #include "frame/featureswitches.h"
-
-#include <initializer_list>
+#include "state/kcastatecodes.h"
 
 namespace zizuredarazar {
-
-namespace {
-
-bool isOneOf(int value, std::initializer_list<int> values) {
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 KCADisplayMapping::Switches KCADisplayMapping::Switches::current() {
     Switches s;
@@ -44,67 +31,71 @@ KCADisplayMapping::Choice KCADisplayMapping::choose(const KCAStateInfo& state,
             return show(DisplayType::NotUploaded, tr("Not Upload"), true);
         return show(DisplayType::Querying, tr("Is Querying"), true);
     };
-    const bool lockable = isOneOf(M, {3, 5, 6});
+    const bool lockable =
+        isOneOf(M, MajorState::NotUploaded, MajorState::Connecting, MajorState::Synced);
 
     if (state.modifyInfo.isNew)
         return show(DisplayType::NotUploaded, tr("Not Upload"), true);
     if (!item.historyId.isEmpty())
         return show(DisplayType::HistoryVersion, tr("History Version"), false);
-    if (lockable && L == 2)
+    if (lockable && L == LockType::CoEdited)
         return syncAssist ? show(DisplayType::Locked, tr("Is Locked"), false)
                           : show(DisplayType::Collaborating, tr("Is Collaborating"), false);
-    if (lockable && isOneOf(L, {1, 3, 4}))
+    if (lockable &&
+        isOneOf(L, LockType::LockedByNonPc, LockType::LockedByPc, LockType::LockedOther))
         return show(DisplayType::Locked, tr("Is Locked"), false);
-    if (M == 21)
+    if (M == MajorState::Offline)
         return show(DisplayType::Offline, tr("Document Offline"), false);
-    if (A == 3)
+    if (A == AssistState::Disconnected)
         return show(DisplayType::Error, tr("Connection failure"), false);
-    if (A == 0 || A == 1)
+    if (isOneOf(A, AssistState::Unknown, AssistState::Querying))
         return queryRule();
-    if (M == 6 && m == 600 && !state.modifyInfo.isDirty)
+    if (M == MajorState::Synced && m == MinorState::CloudSpaceFull && !state.modifyInfo.isDirty)
         return show(DisplayType::SpaceFull, tr("cloudspace full"), false);
 
     switch (M) {
-    case 1:
+    case MajorState::NetworkFailure:
         return show(DisplayType::Error,
-                    m == 101 ? tr("NetworK Exception") : tr("Connection failure"), false);
-    case 2:
-        if (m == 200)
+                    m == MinorState::NetworkException ? tr("NetworK Exception")
+                                                      : tr("Connection failure"),
+                    false);
+    case MajorState::AccessFailure:
+        if (m == MinorState::AccessConnectionFailure)
             return show(DisplayType::Error, tr("Connection failure"), false);
-        if (m == 201 || m == 202)
+        if (isOneOf(m, MinorState::FileNotInCloud, MinorState::PermissionDenied))
             return show(DisplayType::Error, tr("Access Failed"), false);
         // An unlisted minor state is a failure to connect, as its telemetry
         // says: a button with an empty text has no name to be read out.
         return show(DisplayType::Error, tr("Connection failure"), false);
-    case 3:
+    case MajorState::NotUploaded:
         return show(DisplayType::NotUploaded, tr("Not Upload"), true);
-    case 4:
+    case MajorState::Querying:
         return queryRule();
-    case 5:
-        if (m == 500)
+    case MajorState::Connecting:
+        if (m == MinorState::ReadyToUpload)
             return show(DisplayType::NeedsUpdate, tr("To Upload"), false);
         return show(DisplayType::Querying, tr("Connecting"), true);
-    case 6: {
+    case MajorState::Synced: {
         if (state.modifyInfo.isDirty)
             return show(DisplayType::NeedsUpdate, tr("Is Modified"), false);
         Choice synced = show(DisplayType::Synced, QString(), true);
         synced.showsUpdateTime = true;
         return synced;
     }
-    case 7:
+    case MajorState::NewerVersion:
         return show(DisplayType::NeedsUpdate, tr("Has New Version"), false);
-    case 10:
+    case MajorState::Conflict:
         return show(DisplayType::Conflict, tr("Is In Conflict"), false);
-    case 13:
-    case 15:
-    case 17:
+    case MajorState::Uploading:
+    case MajorState::UploadWaiting:
+    case MajorState::UploadingOther:
         return show(DisplayType::Uploading, tr("Updating"), false);
-    case 14:
-    case 16:
-    case 18:
+    case MajorState::DownloadWaiting:
+    case MajorState::Downloading:
+    case MajorState::DownloadWaitingOther:
         return show(DisplayType::Downloading, tr("Updating"), false);
-    case 19:
-    case 20:
+    case MajorState::UpdateFailedUploading:
+    case MajorState::UpdateFailed:
         return show(DisplayType::Error, tr("Update Failed"), false);
     default:
         return show(DisplayType::None, QString(), false);

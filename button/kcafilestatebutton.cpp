@@ -147,11 +147,11 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     if (same) {
         // While the cloud is being asked, the button keeps showing (and a click
         // reports) the state from before the question.
-        if (now.majorState == 4) {
+        if (now.majorState == MajorState::Querying) {
             hasStateBeforeChecking = true;
             return;
         }
-        if (now.assistState == 0 && now.majorState != 0) {
+        if (now.assistState == AssistState::Unknown && now.majorState != MajorState::None) {
             hasStateBeforeChecking = false;
             stateBeforeChecking = now;
             return;

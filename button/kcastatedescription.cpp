@@ -1,5 +1,7 @@
 #include "kcastatedescription.h"
 
+#include "state/kcastatecodes.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -20,7 +22,7 @@ QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateIn
     QStringList lines{tr("Cloud state of this document")};
     if (!updated.isEmpty())
         lines << updated;
-    if (shown.type == DisplayType::Locked || shown.type == DisplayType::Collaborating) {
+    if (isOneOf(shown.type, DisplayType::Locked, DisplayType::Collaborating)) {
         const KCALockInfo& lock = state.lockInfo;
         if (!lock.lockUserId.isEmpty())
             lines << tr("User: %1").arg(lock.lockUserId);

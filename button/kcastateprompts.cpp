@@ -8,36 +8,44 @@
 #include "host/klitetoastwidget.h"
 #include "host/kmainwindow.h"
 #include "host/nuolite.h"
+#include "state/kcastatecodes.h"
 
 #include <QHash>
 #include <QPointer>
-
-#include <initializer_list>
 
 namespace zizuredarazar {
 
 namespace {
 
-bool isOneOf(int value, std::initializer_list<int> values) {
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
+// The failures the error prompt and its telemetry are about.
+bool isFailure(int M) {
+    return isOneOf(M, MajorState::NetworkFailure, MajorState::AccessFailure,
+                   MajorState::UpdateFailedUploading, MajorState::UpdateFailed);
+}
+
+// The states in which the document is cut off from the cloud.
+bool isCutOff(int M) {
+    return isFailure(M) || M == MajorState::Offline;
+}
+
+// A state already known as a connection problem: no new toast from it.
+bool isConnectionProblem(int M) {
+    return isOneOf(M, MajorState::NetworkFailure, MajorState::AccessFailure, MajorState::Offline);
 }
 
 QString errorKind(const KCACloudState& s) {
-    if (s.assistState == 3)
+    if (s.assistState == AssistState::Disconnected)
         return QStringLiteral("connection_failed");
     switch (s.majorState) {
-    case 1:
-        return s.minorState == 101 ? QStringLiteral("network_exception")
-                                   : QStringLiteral("connection_failed");
-    case 2:
-        return isOneOf(s.minorState, {201, 202}) ? QStringLiteral("access_failed")
-                                                 : QStringLiteral("connection_failed");
-    case 19:
-    case 20:
+    case MajorState::NetworkFailure:
+        return s.minorState == MinorState::NetworkException ? QStringLiteral("network_exception")
+                                                            : QStringLiteral("connection_failed");
+    case MajorState::AccessFailure:
+        return isOneOf(s.minorState, MinorState::FileNotInCloud, MinorState::PermissionDenied)
+                   ? QStringLiteral("access_failed")
+                   : QStringLiteral("connection_failed");
+    case MajorState::UpdateFailedUploading:
+    case MajorState::UpdateFailed:
         return QStringLiteral("update_failed");
     default:
         return QString();
@@ -49,15 +57,15 @@ QString errorKind(const KCACloudState& s) {
 // Into a connection error, or into lost assistance, from a state that was not
 // already a connection problem.
 bool KCAStatePrompts::connectionLost(const KCACloudState& old, const KCACloudState& now) {
-    const std::initializer_list<int> connectionStates = {1, 2, 19, 20, 21};
-    return isOneOf(old.majorState, connectionStates) != isOneOf(now.majorState, connectionStates) &&
-           !isOneOf(old.majorState, {1, 2, 21}) && old.assistState != 3 &&
-           (now.majorState == 1 || now.majorState == 2 || now.assistState == 3);
+    return isCutOff(old.majorState) != isCutOff(now.majorState) &&
+           !isConnectionProblem(old.majorState) && old.assistState != AssistState::Disconnected &&
+           (isOneOf(now.majorState, MajorState::NetworkFailure, MajorState::AccessFailure) ||
+            now.assistState == AssistState::Disconnected);
 }
 
 bool KCAStatePrompts::errorShown(const KCACloudState& old, const KCACloudState& now) {
-    return old.assistState != 3 && !isOneOf(old.majorState, {1, 2, 19, 20}) &&
-           (now.assistState == 3 || isOneOf(now.majorState, {1, 2, 19, 20}));
+    return old.assistState != AssistState::Disconnected && !isFailure(old.majorState) &&
+           (now.assistState == AssistState::Disconnected || isFailure(now.majorState));
 }
 
 bool KCAStatePrompts::showConnectionToast(QWidget* button) {

@@ -8,6 +8,7 @@
 #include "button/kcadynamicwidget.h"
 #include "button/kcafilestatebutton.h"
 #include "button/kcaframeclock.h"
+#include "common/statecodenames.h"
 #include "frame/featureswitches.h"
 #include "frame/settings.h"
 #include "host/kvexcloudsettings.h"

@@ -40,45 +40,78 @@ void TestDisplayMapping::choose_data() {
     unknown.fileId.clear();
 
     QTest::newRow("new outranks a history version")
-        << true << false << cloudState(2, 10, 0, 0, true) << history << 2 << "Not Upload" << true
-        << false;
-    QTest::newRow("history outranks a lock") << false << false << cloudState(2, 6, 0, 1) << history
-                                             << 100 << "History Version" << false << false;
+        << true << false
+        << cloudState(Assist::Established, Major::Conflict, Minor::None, Lock::None, true)
+        << history << int(DisplayType::NotUploaded) << "Not Upload" << true << false;
+    QTest::newRow("history outranks a lock")
+        << false << false
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::LockedByNonPc)
+        << history << int(DisplayType::HistoryVersion) << "History Version" << false << false;
     QTest::newRow("co-edited, sync assist off")
-        << false << false << cloudState(2, 6, 0, 2, false, true) << plain << 101
-        << "Is Collaborating" << false << false;
+        << false << false
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited, false, true)
+        << plain << int(DisplayType::Collaborating) << "Is Collaborating" << false << false;
     QTest::newRow("co-edited, sync assist on")
-        << true << false << cloudState(2, 6, 0, 2) << plain << 102 << "Is Locked" << false << false;
-    QTest::newRow("offline") << false << false << cloudState(2, 21, 0) << plain << 103
-                             << "Document Offline" << false << false;
-    QTest::newRow("assist lost") << false << false << cloudState(3, 19, 0) << plain << 4
-                                 << "Connection failure" << false << false;
+        << true << false
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited) << plain
+        << int(DisplayType::Locked) << "Is Locked" << false << false;
+    QTest::newRow("offline") << false << false
+                             << cloudState(Assist::Established, Major::Offline, Minor::None)
+                             << plain << int(DisplayType::Offline) << "Document Offline" << false
+                             << false;
+    QTest::newRow("assist lost") << false << false
+                                 << cloudState(Assist::Disconnected, Major::UpdateFailedUploading,
+                                               Minor::None)
+                                 << plain << int(DisplayType::Error) << "Connection failure"
+                                 << false << false;
     QTest::newRow("query, known file, sync assist")
-        << true << true << cloudState(1, 6, 0) << plain << 1 << "Is Querying" << true << false;
+        << true << true << cloudState(Assist::Querying, Major::Synced, Minor::None) << plain
+        << int(DisplayType::Querying) << "Is Querying" << true << false;
     QTest::newRow("query, unknown file, share v2")
-        << false << true << cloudState(0, 6, 0) << unknown << 2 << "Not Upload" << false << false;
-    QTest::newRow("space full") << false << false << cloudState(2, 6, 600) << plain << 104
-                                << "cloudspace full" << false << false;
-    QTest::newRow("network") << false << false << cloudState(2, 1, 101) << plain << 4
-                             << "NetworK Exception" << false << false;
-    QTest::newRow("unlisted access failure") << false << false << cloudState(2, 2, 203) << plain
-                                             << 4 << "Connection failure" << false << false;
+        << false << true << cloudState(Assist::Unknown, Major::Synced, Minor::None) << unknown
+        << int(DisplayType::NotUploaded) << "Not Upload" << false << false;
+    QTest::newRow("space full") << false << false
+                                << cloudState(Assist::Established, Major::Synced,
+                                              Minor::CloudSpaceFull)
+                                << plain << int(DisplayType::SpaceFull) << "cloudspace full"
+                                << false << false;
+    QTest::newRow("network") << false << false
+                             << cloudState(Assist::Established, Major::NetworkFailure,
+                                           Minor::NetworkException)
+                             << plain << int(DisplayType::Error) << "NetworK Exception" << false
+                             << false;
+    QTest::newRow("unlisted access failure")
+        << false << false << cloudState(Assist::Established, Major::AccessFailure, 203) << plain
+        << int(DisplayType::Error) << "Connection failure" << false << false;
     QTest::newRow("connecting, sync assist")
-        << true << false << cloudState(2, 5, 1) << plain << 1 << "Connecting" << true << false;
-    QTest::newRow("to upload") << true << false << cloudState(2, 5, 500) << plain << 8
-                               << "To Upload" << false << false;
+        << true << false << cloudState(Assist::Established, Major::Connecting, 1) << plain
+        << int(DisplayType::Querying) << "Connecting" << true << false;
+    QTest::newRow("to upload") << true << false
+                               << cloudState(Assist::Established, Major::Connecting,
+                                             Minor::ReadyToUpload)
+                               << plain << int(DisplayType::NeedsUpdate) << "To Upload" << false
+                               << false;
     QTest::newRow("synchronised, sync assist")
-        << true << false << cloudState(2, 6, 0) << plain << 5 << "" << true << true;
-    QTest::newRow("synchronised") << false << false << cloudState(2, 6, 0) << plain << 5 << ""
-                                  << false << true;
-    QTest::newRow("modified") << true << false << cloudState(2, 6, 0, 0, false, true) << plain << 8
-                              << "Is Modified" << false << false;
-    QTest::newRow("download") << false << false << cloudState(2, 16, 0) << plain << 7 << "Updating"
-                              << false << false;
-    QTest::newRow("update failed") << false << false << cloudState(2, 20, 0) << plain << 4
-                                   << "Update Failed" << false << false;
+        << true << false << cloudState(Assist::Established, Major::Synced, Minor::None) << plain
+        << int(DisplayType::Synced) << "" << true << true;
+    QTest::newRow("synchronised") << false << false
+                                  << cloudState(Assist::Established, Major::Synced, Minor::None)
+                                  << plain << int(DisplayType::Synced) << "" << false << true;
+    QTest::newRow("modified") << true << false
+                              << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                            Lock::None, false, true)
+                              << plain << int(DisplayType::NeedsUpdate) << "Is Modified" << false
+                              << false;
+    QTest::newRow("download") << false << false
+                              << cloudState(Assist::Established, Major::Downloading, Minor::None)
+                              << plain << int(DisplayType::Downloading) << "Updating" << false
+                              << false;
+    QTest::newRow("update failed")
+        << false << false << cloudState(Assist::Established, Major::UpdateFailed, Minor::None)
+        << plain << int(DisplayType::Error) << "Update Failed" << false << false;
     QTest::newRow("nothing to show")
-        << true << false << cloudState(2, 8, 0) << plain << 0 << "" << false << false;
+        << true << false << cloudState(Assist::Established, 8, Minor::None) << plain
+        << int(DisplayType::None) << "" << false << false;
 }
 
 void TestDisplayMapping::choose() {
@@ -114,18 +147,20 @@ void TestDisplayMapping::iconPath_data() {
     QTest::addColumn<bool>("style2024");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("path");
-    QTest::newRow("classic") << false << false << 3
+    QTest::newRow("classic") << false << false << int(DisplayType::Conflict)
                              << ":icons_svg/16x16/cloud_sync_kca_conflict.svg";
-    QTest::newRow("sync assist") << true << false << 5
+    QTest::newRow("sync assist") << true << false << int(DisplayType::Synced)
                                  << ":icons_svg/16x16/cloud_sync_kca_ready_2023.svg";
     QTest::newRow("2024, modified, sync assist")
-        << true << true << 8 << ":icons_svg/16x16/cloud_sync_kca_update_2024.svg";
-    QTest::newRow("2024, not uploaded")
-        << false << true << 2 << ":icons_svg/16x16/cloud_sync_kca_not_uploaded.svg";
+        << true << true << int(DisplayType::NeedsUpdate)
+        << ":icons_svg/16x16/cloud_sync_kca_update_2024.svg";
+    QTest::newRow("2024, not uploaded") << false << true << int(DisplayType::NotUploaded)
+                                        << ":icons_svg/16x16/cloud_sync_kca_not_uploaded.svg";
     QTest::newRow("2024, conflict, sync assist")
-        << true << true << 3 << ":icons_svg/16x16/cloud_sync_kca_conflict_2023.svg";
+        << true << true << int(DisplayType::Conflict)
+        << ":icons_svg/16x16/cloud_sync_kca_conflict_2023.svg";
     QTest::newRow("not in the table")
-        << false << false << 0 << ":icons_svg/16x16/cloud_sync_kca_local.svg";
+        << false << false << int(DisplayType::None) << ":icons_svg/16x16/cloud_sync_kca_local.svg";
 }
 
 void TestDisplayMapping::iconPath() {

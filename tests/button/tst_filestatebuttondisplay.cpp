@@ -145,117 +145,201 @@ void TestFileStateButtonDisplay::makeDisplayInfo_data() {
     auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
 
     // rule 1: a new document outranks everything, a history version included
-    row("1 new, sync off") << false << false << cloudState(2, 6, 0, 1, true) << hist << id << 2
-                           << QString("Not Upload") << false;
-    row("1 new, sync on") << true << false << cloudState(2, 6, 0, 1, true) << hist << id << 2
-                          << QString("Not Upload") << true;
+    row("1 new, sync off") << false << false
+                           << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                         Lock::LockedByNonPc, true)
+                           << hist << id << int(DisplayType::NotUploaded) << QString("Not Upload")
+                           << false;
+    row("1 new, sync on") << true << false
+                          << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                        Lock::LockedByNonPc, true)
+                          << hist << id << int(DisplayType::NotUploaded) << QString("Not Upload")
+                          << true;
     // rule 2: a history version outranks locks, offline and errors
-    row("2 history over lock") << false << false << cloudState(2, 6, 0, 1) << hist << id << 100
+    row("2 history over lock") << false << false
+                               << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                             Lock::LockedByNonPc)
+                               << hist << id << int(DisplayType::HistoryVersion)
                                << QString("History Version") << false;
-    row("2 history over offline") << true << false << cloudState(3, 21, 0) << hist << id << 100
+    row("2 history over offline") << true << false
+                                  << cloudState(Assist::Disconnected, Major::Offline, Minor::None)
+                                  << hist << id << int(DisplayType::HistoryVersion)
                                   << QString("History Version") << false;
     // rule 3: co-editing
-    row("3 M3 L2 sync off") << false << false << cloudState(2, 3, 0, 2) << none << id << 101
+    row("3 M3 L2 sync off") << false << false
+                            << cloudState(Assist::Established, Major::NotUploaded, Minor::None,
+                                          Lock::CoEdited)
+                            << none << id << int(DisplayType::Collaborating)
                             << QString("Is Collaborating") << false;
-    row("3 M6 L2 dirty sync off") << false << false << cloudState(2, 6, 0, 2, false, true) << none
-                                  << id << 101 << QString("Is Collaborating") << false;
-    row("3 M5 L2 sync on") << true << false << cloudState(2, 5, 0, 2) << none << id << 102
-                           << QString("Is Locked") << false;
+    row("3 M6 L2 dirty sync off") << false << false
+                                  << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                                Lock::CoEdited, false, true)
+                                  << none << id << int(DisplayType::Collaborating)
+                                  << QString("Is Collaborating") << false;
+    row("3 M5 L2 sync on") << true << false
+                           << cloudState(Assist::Established, Major::Connecting, Minor::None,
+                                         Lock::CoEdited)
+                           << none << id << int(DisplayType::Locked) << QString("Is Locked")
+                           << false;
     // rule 4: locks
-    row("4 M5 L1") << false << false << cloudState(2, 5, 500, 1) << none << id << 102
-                   << QString("Is Locked") << false;
-    row("4 M6 L3") << true << false << cloudState(2, 6, 0, 3) << none << id << 102
-                   << QString("Is Locked") << false;
-    row("4 M3 L4") << false << false << cloudState(2, 3, 0, 4) << none << id << 102
-                   << QString("Is Locked") << false;
-    row("4 lock outside 3/5/6 does not count") << false << false << cloudState(2, 10, 0, 1) << none
-                                               << id << 3 << QString("Is In Conflict") << false;
+    row("4 M5 L1") << false << false
+                   << cloudState(Assist::Established, Major::Connecting, Minor::ReadyToUpload,
+                                 Lock::LockedByNonPc)
+                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+    row("4 M6 L3") << true << false
+                   << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::LockedByPc)
+                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+    row("4 M3 L4") << false << false
+                   << cloudState(Assist::Established, Major::NotUploaded, Minor::None,
+                                 Lock::LockedOther)
+                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+    row("4 lock outside 3/5/6 does not count")
+        << false << false
+        << cloudState(Assist::Established, Major::Conflict, Minor::None, Lock::LockedByNonPc)
+        << none << id << int(DisplayType::Conflict) << QString("Is In Conflict") << false;
     // rule 5: offline, before the assist error
-    row("5 offline") << false << false << cloudState(2, 21, 0) << none << id << 103
-                     << QString("Document Offline") << false;
-    row("5 offline over A3") << false << false << cloudState(3, 21, 0) << none << id << 103
+    row("5 offline") << false << false
+                     << cloudState(Assist::Established, Major::Offline, Minor::None) << none << id
+                     << int(DisplayType::Offline) << QString("Document Offline") << false;
+    row("5 offline over A3") << false << false
+                             << cloudState(Assist::Disconnected, Major::Offline, Minor::None)
+                             << none << id << int(DisplayType::Offline)
                              << QString("Document Offline") << false;
     // rule 6: lost assistance
-    row("6 A3") << true << false << cloudState(3, 19, 0) << none << id << 4
-                << QString("Connection failure") << false;
+    row("6 A3") << true << false
+                << cloudState(Assist::Disconnected, Major::UpdateFailedUploading, Minor::None)
+                << none << id << int(DisplayType::Error) << QString("Connection failure") << false;
     // rule 7: no assistance yet: the query rule
-    row("7 A0 querying, sync on") << true << false << cloudState(0, 6, 0) << none << id << 1
-                                  << QString("Is Querying") << true;
-    row("7 A1 querying, sync off") << false << false << cloudState(1, 10, 0) << none << id << 1
-                                   << QString("Is Querying") << false;
-    row("7 A0 share v2 without file id") << false << true << cloudState(0, 6, 0) << none << none
-                                         << 2 << QString("Not Upload") << false;
+    row("7 A0 querying, sync on") << true << false
+                                  << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none
+                                  << id << int(DisplayType::Querying) << QString("Is Querying")
+                                  << true;
+    row("7 A1 querying, sync off")
+        << false << false << cloudState(Assist::Querying, Major::Conflict, Minor::None) << none
+        << id << int(DisplayType::Querying) << QString("Is Querying") << false;
+    row("7 A0 share v2 without file id")
+        << false << true << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none << none
+        << int(DisplayType::NotUploaded) << QString("Not Upload") << false;
     row("7 A0 share v2 with file id")
-        << true << true << cloudState(0, 6, 0) << none << id << 1 << QString("Is Querying") << true;
+        << true << true << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none << id
+        << int(DisplayType::Querying) << QString("Is Querying") << true;
     // rule 8: space full, unless modified
-    row("8 space full") << true << false << cloudState(2, 6, 600) << none << id << 104
-                        << QString("cloudspace full") << false;
-    row("8 space full but dirty") << false << false << cloudState(2, 6, 600, 0, false, true) << none
-                                  << id << 8 << QString("Is Modified") << false;
+    row("8 space full") << true << false
+                        << cloudState(Assist::Established, Major::Synced, Minor::CloudSpaceFull)
+                        << none << id << int(DisplayType::SpaceFull) << QString("cloudspace full")
+                        << false;
+    row("8 space full but dirty") << false << false
+                                  << cloudState(Assist::Established, Major::Synced,
+                                                Minor::CloudSpaceFull, Lock::None, false, true)
+                                  << none << id << int(DisplayType::NeedsUpdate)
+                                  << QString("Is Modified") << false;
     // rule 9
-    row("9 M1 m101") << false << false << cloudState(2, 1, 101) << none << id << 4
-                     << QString("NetworK Exception") << false;
-    row("9 M1 m100") << false << false << cloudState(2, 1, 100) << none << id << 4
-                     << QString("Connection failure") << false;
+    row("9 M1 m101") << false << false
+                     << cloudState(Assist::Established, Major::NetworkFailure,
+                                   Minor::NetworkException)
+                     << none << id << int(DisplayType::Error) << QString("NetworK Exception")
+                     << false;
+    row("9 M1 m100") << false << false
+                     << cloudState(Assist::Established, Major::NetworkFailure,
+                                   Minor::NetworkConnectionFailure)
+                     << none << id << int(DisplayType::Error) << QString("Connection failure")
+                     << false;
     // rule 10
-    row("10 M2 m200") << false << false << cloudState(2, 2, 200) << none << id << 4
-                      << QString("Connection failure") << false;
-    row("10 M2 m201") << false << false << cloudState(2, 2, 201) << none << id << 4
-                      << QString("Access Failed") << false;
-    row("10 M2 m202") << true << false << cloudState(2, 2, 202) << none << id << 4
-                      << QString("Access Failed") << false;
+    row("10 M2 m200") << false << false
+                      << cloudState(Assist::Established, Major::AccessFailure,
+                                    Minor::AccessConnectionFailure)
+                      << none << id << int(DisplayType::Error) << QString("Connection failure")
+                      << false;
+    row("10 M2 m201") << false << false
+                      << cloudState(Assist::Established, Major::AccessFailure,
+                                    Minor::FileNotInCloud)
+                      << none << id << int(DisplayType::Error) << QString("Access Failed") << false;
+    row("10 M2 m202") << true << false
+                      << cloudState(Assist::Established, Major::AccessFailure,
+                                    Minor::PermissionDenied)
+                      << none << id << int(DisplayType::Error) << QString("Access Failed") << false;
     // An unlisted minor state reads as the connection failure its telemetry reports.
-    row("10 M2 m203 falls back") << false << false << cloudState(2, 2, 203) << none << id << 4
+    row("10 M2 m203 falls back") << false << false
+                                 << cloudState(Assist::Established, Major::AccessFailure, 203)
+                                 << none << id << int(DisplayType::Error)
                                  << QString("Connection failure") << false;
     // rule 11
-    row("11 M3, sync off") << false << false << cloudState(2, 3, 300) << none << id << 2
-                           << QString("Not Upload") << false;
-    row("11 M3, sync on") << true << false << cloudState(2, 3, 300) << none << id << 2
-                          << QString("Not Upload") << true;
+    row("11 M3, sync off") << false << false
+                           << cloudState(Assist::Established, Major::NotUploaded,
+                                         Minor::NotUploadedPlain)
+                           << none << id << int(DisplayType::NotUploaded) << QString("Not Upload")
+                           << false;
+    row("11 M3, sync on") << true << false
+                          << cloudState(Assist::Established, Major::NotUploaded,
+                                        Minor::NotUploadedPlain)
+                          << none << id << int(DisplayType::NotUploaded) << QString("Not Upload")
+                          << true;
     // rule 12: being queried
-    row("12 M4, sync on") << true << false << cloudState(2, 4, 0) << none << id << 1
-                          << QString("Is Querying") << true;
-    row("12 M4 share v2 without file id") << false << true << cloudState(2, 4, 0) << none << none
-                                          << 2 << QString("Not Upload") << false;
+    row("12 M4, sync on") << true << false
+                          << cloudState(Assist::Established, Major::Querying, Minor::None) << none
+                          << id << int(DisplayType::Querying) << QString("Is Querying") << true;
+    row("12 M4 share v2 without file id")
+        << false << true << cloudState(Assist::Established, Major::Querying, Minor::None) << none
+        << none << int(DisplayType::NotUploaded) << QString("Not Upload") << false;
     // rule 13
-    row("13 M5 m500") << true << false << cloudState(2, 5, 500) << none << id << 8
-                      << QString("To Upload") << false;
-    row("13 M5 connecting, sync on") << true << false << cloudState(2, 5, 501) << none << id << 1
-                                     << QString("Connecting") << true;
-    row("13 M5 connecting, sync off") << false << false << cloudState(2, 5, 501) << none << id << 1
-                                      << QString("Connecting") << false;
+    row("13 M5 m500") << true << false
+                      << cloudState(Assist::Established, Major::Connecting, Minor::ReadyToUpload)
+                      << none << id << int(DisplayType::NeedsUpdate) << QString("To Upload")
+                      << false;
+    row("13 M5 connecting, sync on")
+        << true << false << cloudState(Assist::Established, Major::Connecting, 501) << none << id
+        << int(DisplayType::Querying) << QString("Connecting") << true;
+    row("13 M5 connecting, sync off")
+        << false << false << cloudState(Assist::Established, Major::Connecting, 501) << none << id
+        << int(DisplayType::Querying) << QString("Connecting") << false;
     // rule 14
-    row("14 M6 dirty") << true << false << cloudState(2, 6, 0, 0, false, true) << none << id << 8
-                       << QString("Is Modified") << false;
-    row("14 M6 synced, sync on") << true << false << cloudState(2, 6, 0) << none << id << 5
-                                 << QString("Updated") << true;
-    row("14 M6 synced, sync off") << false << false << cloudState(2, 6, 0) << none << id << 5
-                                  << QString("Updated") << false;
+    row("14 M6 dirty") << true << false
+                       << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::None,
+                                     false, true)
+                       << none << id << int(DisplayType::NeedsUpdate) << QString("Is Modified")
+                       << false;
+    row("14 M6 synced, sync on") << true << false
+                                 << cloudState(Assist::Established, Major::Synced, Minor::None)
+                                 << none << id << int(DisplayType::Synced) << QString("Updated")
+                                 << true;
+    row("14 M6 synced, sync off") << false << false
+                                  << cloudState(Assist::Established, Major::Synced, Minor::None)
+                                  << none << id << int(DisplayType::Synced) << QString("Updated")
+                                  << false;
     // rules 15 to 19
-    row("15 M7") << true << false << cloudState(2, 7, 0) << none << id << 8
-                 << QString("Has New Version") << false;
-    row("16 M10") << true << false << cloudState(2, 10, 0) << none << id << 3
-                  << QString("Is In Conflict") << false;
-    row("17 M13") << false << false << cloudState(2, 13, 0) << none << id << 6
-                  << QString("Updating") << false;
-    row("17 M15") << false << false << cloudState(2, 15, 0) << none << id << 6
-                  << QString("Updating") << false;
-    row("17 M17") << true << false << cloudState(2, 17, 0) << none << id << 6 << QString("Updating")
-                  << false;
-    row("18 M14") << false << false << cloudState(2, 14, 0) << none << id << 7
-                  << QString("Updating") << false;
-    row("18 M16") << false << false << cloudState(2, 16, 0) << none << id << 7
-                  << QString("Updating") << false;
-    row("18 M18") << true << false << cloudState(2, 18, 0) << none << id << 7 << QString("Updating")
-                  << false;
-    row("19 M19") << false << false << cloudState(2, 19, 0) << none << id << 4
-                  << QString("Update Failed") << false;
-    row("19 M20") << true << false << cloudState(2, 20, 0) << none << id << 4
-                  << QString("Update Failed") << false;
+    row("15 M7") << true << false
+                 << cloudState(Assist::Established, Major::NewerVersion, Minor::None) << none << id
+                 << int(DisplayType::NeedsUpdate) << QString("Has New Version") << false;
+    row("16 M10") << true << false << cloudState(Assist::Established, Major::Conflict, Minor::None)
+                  << none << id << int(DisplayType::Conflict) << QString("Is In Conflict") << false;
+    row("17 M13") << false << false
+                  << cloudState(Assist::Established, Major::Uploading, Minor::None) << none << id
+                  << int(DisplayType::Uploading) << QString("Updating") << false;
+    row("17 M15") << false << false
+                  << cloudState(Assist::Established, Major::UploadWaiting, Minor::None) << none
+                  << id << int(DisplayType::Uploading) << QString("Updating") << false;
+    row("17 M17") << true << false
+                  << cloudState(Assist::Established, Major::UploadingOther, Minor::None) << none
+                  << id << int(DisplayType::Uploading) << QString("Updating") << false;
+    row("18 M14") << false << false
+                  << cloudState(Assist::Established, Major::DownloadWaiting, Minor::None) << none
+                  << id << int(DisplayType::Downloading) << QString("Updating") << false;
+    row("18 M16") << false << false
+                  << cloudState(Assist::Established, Major::Downloading, Minor::None) << none << id
+                  << int(DisplayType::Downloading) << QString("Updating") << false;
+    row("18 M18") << true << false
+                  << cloudState(Assist::Established, Major::DownloadWaitingOther, Minor::None)
+                  << none << id << int(DisplayType::Downloading) << QString("Updating") << false;
+    row("19 M19") << false << false
+                  << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None)
+                  << none << id << int(DisplayType::Error) << QString("Update Failed") << false;
+    row("19 M20") << true << false
+                  << cloudState(Assist::Established, Major::UpdateFailed, Minor::None) << none << id
+                  << int(DisplayType::Error) << QString("Update Failed") << false;
     // rule 20: nothing to show
     for (int major : {0, 8, 9, 11, 12, 22, 99}) {
-        QTest::addRow("20 M%d", major)
-            << true << false << cloudState(2, major, 0) << none << id << 0 << QString("") << false;
+        QTest::addRow("20 M%d", major) << true << false << cloudState(2, major, 0) << none << id
+                                       << int(DisplayType::None) << QString("") << false;
     }
 }
 
@@ -796,22 +880,34 @@ void TestFileStateButtonDisplay::iconPath_data() {
         const char* name;
     };
     for (const Plain& p :
-         {Plain{1, "query"}, Plain{3, "conflict"}, Plain{4, "error"}, Plain{5, "ready"},
-          Plain{6, "base"}, Plain{7, "base"}, Plain{100, "history"}, Plain{101, "collab"},
-          Plain{102, "lock"}, Plain{103, "offline"}, Plain{104, "update_overspacefullmac"}}) {
+         {Plain{DisplayType::Querying, "query"}, Plain{DisplayType::Conflict, "conflict"},
+          Plain{DisplayType::Error, "error"}, Plain{DisplayType::Synced, "ready"},
+          Plain{DisplayType::Uploading, "base"}, Plain{DisplayType::Downloading, "base"},
+          Plain{DisplayType::HistoryVersion, "history"},
+          Plain{DisplayType::Collaborating, "collab"}, Plain{DisplayType::Locked, "lock"},
+          Plain{DisplayType::Offline, "offline"},
+          Plain{DisplayType::SpaceFull, "update_overspacefullmac"}}) {
         QTest::addRow("%d classic", p.type) << false << false << p.type << dir + p.name + ".svg";
         QTest::addRow("%d sync assist", p.type)
             << true << false << p.type << dir + p.name + "_2023.svg";
         QTest::addRow("%d 2024 style", p.type) << false << true << p.type << dir + p.name + ".svg";
     }
-    QTest::newRow("2 classic") << false << false << 2 << dir + "local.svg";
-    QTest::newRow("2 sync assist") << true << false << 2 << dir + "local_2023.svg";
-    QTest::newRow("2 2024 style") << false << true << 2 << dir + "not_uploaded.svg";
-    QTest::newRow("2 2024 style and sync assist") << true << true << 2 << dir + "not_uploaded.svg";
-    QTest::newRow("8 classic") << false << false << 8 << dir + "update.svg";
-    QTest::newRow("8 sync assist") << true << false << 8 << dir + "update_2023.svg";
-    QTest::newRow("8 2024 style and sync assist") << true << true << 8 << dir + "update_2024.svg";
-    QTest::newRow("0 takes type 2's icon") << true << false << 0 << dir + "local_2023.svg";
+    QTest::newRow("2 classic") << false << false << int(DisplayType::NotUploaded)
+                               << dir + "local.svg";
+    QTest::newRow("2 sync assist")
+        << true << false << int(DisplayType::NotUploaded) << dir + "local_2023.svg";
+    QTest::newRow("2 2024 style") << false << true << int(DisplayType::NotUploaded)
+                                  << dir + "not_uploaded.svg";
+    QTest::newRow("2 2024 style and sync assist")
+        << true << true << int(DisplayType::NotUploaded) << dir + "not_uploaded.svg";
+    QTest::newRow("8 classic") << false << false << int(DisplayType::NeedsUpdate)
+                               << dir + "update.svg";
+    QTest::newRow("8 sync assist")
+        << true << false << int(DisplayType::NeedsUpdate) << dir + "update_2023.svg";
+    QTest::newRow("8 2024 style and sync assist")
+        << true << true << int(DisplayType::NeedsUpdate) << dir + "update_2024.svg";
+    QTest::newRow("0 takes type 2's icon")
+        << true << false << int(DisplayType::None) << dir + "local_2023.svg";
 }
 
 void TestFileStateButtonDisplay::iconPath() {

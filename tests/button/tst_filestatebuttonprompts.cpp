@@ -164,6 +164,10 @@ void TestFileStateButtonPrompts::transitions_data() {
         << cloudState(2, 6, 0) << cloudState(3, 6, 0) << false << QString("connection_failed");
     QTest::newRow("synced to lost assistance, failed update")
         << cloudState(2, 6, 0) << cloudState(3, 19, 0) << true << QString("connection_failed");
+    // Offline is shown before the lost assistance, and is a state cut off
+    // from the cloud like the failures: the toast still comes.
+    QTest::newRow("synced to lost assistance, offline")
+        << cloudState(2, 6, 0) << cloudState(3, 21, 0) << true << QString("connection_failed");
     QTest::newRow("synced to failed update")
         << cloudState(2, 6, 0) << cloudState(2, 19, 0) << false << QString("update_failed");
     QTest::newRow("offline to connection error")

@@ -6,6 +6,7 @@
 #include "button/kcadisplaymapping.h"
 #include "button/kcastateobserverlink.h"
 #include "button/kcatextadvances.h"
+#include "button/kcatransferoverlays.h"
 #include "button/kcaupdatetimewording.h"
 #include "state/kcacloudstate.h"
 
@@ -16,9 +17,6 @@
 class KStyleOptionToolButton;
 
 namespace zizuredarazar {
-
-class KCADynamicOptimizedWidget;
-class KCADynamicWidget;
 
 // The quick-toolbar button that shows the cloud state of its window's
 // document, sizes itself in the toolbar, prompts on connection loss and hands
@@ -51,9 +49,6 @@ public:
     QSize minimumSizeHint() const override;
     bool _tryShrinkingLength(int delta, bool* outFlag) override;
     bool _tryExpandingLength(int delta, bool* outFlag) override;
-
-    void updateAnimation(int type);
-    bool continuesRunningTransfer(int type) const;
 
     // Prompts and telemetry; showConnectionToast is true when a toast was shown.
     bool showConnectionToast();
@@ -100,20 +95,16 @@ private:
     void followSkin();
     const KCADisplayMapping::Switches& readSwitches();
     void relayoutParent();
-    void placeOverlaysOnIcon();
     void followTextScale();
     bool followScale();
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();
     void refreshPanelShown();
     void drawButton(QPainter* painter, const KStyleOptionToolButton& option);
-    void scheduleBackdropRefresh();
-    void refreshOverlayBackdrops();
 
     // The panel control that made this button's state observer.
     KCAStateObserverLink observerLink;
-    QPointer<KCADynamicWidget> arrowWidget;
-    QPointer<KCADynamicOptimizedWidget> rotateWidget;
+    KCATransferOverlays overlays;
     QString filePath;
     bool hasStateBeforeChecking = false;
     KCACloudState stateBeforeChecking;

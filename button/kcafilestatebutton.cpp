@@ -12,6 +12,7 @@
 #include "button/kcastateprompts.h"
 #include "button/kcatabplace.h"
 #include "button/kcaupdatetimerefresher.h"
+#include "button/kcawidthpolicy.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
@@ -384,25 +385,28 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
 
 bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
     lengthApplied = true;
+    KCAWidthPolicy::Input input;
+    input.lengths = KCAWidthPolicy::Lengths::of(this);
     if (fileStateBtnDisplayType() == 0) {
-        setMaximumSize(shellScaledSize(this, QSize(24, 24)));
+        setMaximumSize(KCAWidthPolicy::iconOnly(input.lengths));
         return false;
     }
     const int current = maximumWidth();
     if (isSyncAssistEnabled())
         textHidden = minimumRequested || compactByState;
-    int w = 0;
-    if (textHidden) {
-        setButtonStyle(1);
-        w = shellScaled(this, 24);
-    } else {
-        setButtonStyle(3);
-        w = fixedAnimatingWidth && !krt::i18n::internationalUi(true) ? shellScaled(this, 64)
-                                                                     : preferredTextWidth();
-    }
-    if (w == current)
+    input.textHidden = textHidden;
+    input.transfer = fixedAnimatingWidth;
+    // A profile read: only where the answer counts.
+    input.internationalUi = !textHidden && fixedAnimatingWidth && krt::i18n::internationalUi(true);
+    const QString shown = text();
+    input.textEmpty = shown.isEmpty();
+    if (KCAWidthPolicy::measuresText(input))
+        input.textAdvance = textAdvance(shown);
+    const KCAWidthPolicy::Decision decision = KCAWidthPolicy::decide(input);
+    setButtonStyle(decision.buttonStyle);
+    if (decision.maximum.width() == current)
         return false;
-    setMaximumSize(w, shellScaled(this, 24));
+    setMaximumSize(decision.maximum);
     updateGeometry();
     update();
     QPointer<KCAFileStateButton> self(this);
@@ -414,10 +418,8 @@ bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
 
 int KCAFileStateButton::preferredTextWidth() const {
     const QString shown = text();
-    if (shown.isEmpty())
-        return shellScaled(this, 120);
-    return qMin(int(shellScaled(this, 24) + shellScaledF(this, 4) + textAdvance(shown)),
-                shellScaled(this, 120));
+    return KCAWidthPolicy::textWidth(KCAWidthPolicy::Lengths::of(this), shown.isEmpty(),
+                                     shown.isEmpty() ? 0 : textAdvance(shown));
 }
 
 int KCAFileStateButton::textAdvance(const QString& shown) const {
@@ -452,7 +454,7 @@ void KCAFileStateButton::relayoutParent() {
 }
 
 bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
-    if (lengthShrunk || delta < 1)
+    if (!KCAWidthPolicy::takesShrinking(lengthShrunk, delta))
         return false;
     lengthShrunk = true;
     // The width follows textHidden alone: the request is acknowledged and the
@@ -467,11 +469,11 @@ bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
 }
 
 bool KCAFileStateButton::_tryExpandingLength(int delta, bool* outFlag) {
-    if (!lengthShrunk || delta < 1)
+    if (!KCAWidthPolicy::hearsExpanding(lengthShrunk, delta))
         return false;
     const int need = preferredTextWidth() - width();
     bool result = false;
-    if (need > 0 && need <= delta) {
+    if (KCAWidthPolicy::takesExpanding(need, delta)) {
         lengthShrunk = false;
         QPointer<KCAFileStateButton> self(this);
         applyLength(false);

@@ -423,7 +423,7 @@ int KCAFileStateButton::preferredTextWidth() const {
 }
 
 int KCAFileStateButton::textAdvance(const QString& shown) const {
-    return textAdvances.advance(font(), shown);
+    return textAdvances.advance(font(), this, shown);
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -664,15 +664,12 @@ bool KCAFileStateButton::event(QEvent* e) {
         return KCAButtonBase::event(e);
     case QEvent::FontChange:
     case QEvent::ScreenChangeInternal: {
-        // The text is drawn at another size: the lengths follow it. A font's
-        // advances follow the screen's dpi, which its equality omits.
-        textAdvances.clear();
+        // The text is drawn at another size: the lengths follow it.
         const bool handled = KCAButtonBase::event(e);
         followTextScale();
         return handled;
     }
     case QEvent::StyleChange: {
-        textAdvances.clear();
         const bool handled = KCAButtonBase::event(e);
         showAgain();
         return handled;

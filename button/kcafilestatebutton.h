@@ -20,7 +20,13 @@ namespace zizuredarazar {
 
 // The quick-toolbar button that shows the cloud state of its window's
 // document, sizes itself in the toolbar, prompts on connection loss and hands
-// clicks on to the click actions.
+// clicks on to the click actions. What it shows is one function of the state,
+// the item and the world, in units of their own: the display table
+// (KCADisplayMapping), the update-time wording (KCAUpdateTimeWording,
+// KCALocalZone, KCADescribedTime), the width and style (KCAWidthPolicy,
+// KCATextAdvances), the transfer overlays (KCATransferOverlays), the focus
+// chain (KCATabPlace), the prompts (KCAStatePrompts) and the toolbar's
+// relayout (KCARelayoutPolicy).
 class KCAFileStateButton : public KCAButtonBase {
     Q_OBJECT
     Q_DISABLE_COPY(KCAFileStateButton)

@@ -3,10 +3,7 @@
 #include "button/hostscale.h"
 #include "button/hosttoolbuttonpainting_p.h"
 #include "button/kcaaccessibleannouncer.h"
-#include "button/kcabackdropscheduler.h"
 #include "button/kcadisplaymapping.h"
-#include "button/kcadynamicoptimizedwidget.h"
-#include "button/kcadynamicwidget.h"
 #include "button/kcaiconcache.h"
 #include "button/kcalocalzone.h"
 #include "button/kcarelayoutpolicy.h"
@@ -15,6 +12,7 @@
 #include "button/kcastateprompts.h"
 #include "button/kcatabplace.h"
 #include "button/kcaupdatetimerefresher.h"
+#include "button/kcawidthpolicy.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
 #include "frame/kcaoptcontrol.h"
@@ -66,7 +64,8 @@ IKCAPanelControl* panelControl() {
 
 KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
     : KCAButtonBase(parent, buttonType)
-    , observerLink(this) {
+    , observerLink(this)
+    , overlays(this) {
     QPointer<KCAFileStateButton> self(this);
     observerLink.follow();
     if (!self)
@@ -180,7 +179,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     shownItem = item;
     stateShown = true;
     const QString detail = describeState(info, state, item);
-    if (same && !textChanged && continuesRunningTransfer(info.type)) {
+    if (same && !textChanged && overlays.continuesRunning(info.type, shownType)) {
         // The host re-sends a running transfer: restarting the overlay would
         // hold its step back, and nothing on the button has changed but,
         // maybe, the scale.
@@ -198,7 +197,7 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
         if (!self)
             return;
     }
-    updateAnimation(info.type);
+    overlays.show(info.type, textHidden);
     const bool changed = applyLength(isTransferType(info.type));
     if (!self)
         return;
@@ -274,7 +273,7 @@ void KCAFileStateButton::showAgain() {
     const bool changed = (stateShown || lengthApplied) && applyLength(isTransferType(shownType));
     if (!self)
         return;
-    placeOverlaysOnIcon();
+    overlays.placeOnIcon();
     if (!changed && textChanged) {
         adjustSize();
         update();
@@ -386,25 +385,28 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
 
 bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
     lengthApplied = true;
+    KCAWidthPolicy::Input input;
+    input.lengths = KCAWidthPolicy::Lengths::of(this);
     if (fileStateBtnDisplayType() == 0) {
-        setMaximumSize(shellScaledSize(this, QSize(24, 24)));
+        setMaximumSize(KCAWidthPolicy::iconOnly(input.lengths));
         return false;
     }
     const int current = maximumWidth();
     if (isSyncAssistEnabled())
         textHidden = minimumRequested || compactByState;
-    int w = 0;
-    if (textHidden) {
-        setButtonStyle(1);
-        w = shellScaled(this, 24);
-    } else {
-        setButtonStyle(3);
-        w = fixedAnimatingWidth && !krt::i18n::internationalUi(true) ? shellScaled(this, 64)
-                                                                     : preferredTextWidth();
-    }
-    if (w == current)
+    input.textHidden = textHidden;
+    input.transfer = fixedAnimatingWidth;
+    // A profile read: only where the answer counts.
+    input.internationalUi = !textHidden && fixedAnimatingWidth && krt::i18n::internationalUi(true);
+    const QString shown = text();
+    input.textEmpty = shown.isEmpty();
+    if (KCAWidthPolicy::measuresText(input))
+        input.textAdvance = textAdvance(shown);
+    const KCAWidthPolicy::Decision decision = KCAWidthPolicy::decide(input);
+    setButtonStyle(decision.buttonStyle);
+    if (decision.maximum.width() == current)
         return false;
-    setMaximumSize(w, shellScaled(this, 24));
+    setMaximumSize(decision.maximum);
     updateGeometry();
     update();
     QPointer<KCAFileStateButton> self(this);
@@ -416,14 +418,12 @@ bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
 
 int KCAFileStateButton::preferredTextWidth() const {
     const QString shown = text();
-    if (shown.isEmpty())
-        return shellScaled(this, 120);
-    return qMin(int(shellScaled(this, 24) + shellScaledF(this, 4) + textAdvance(shown)),
-                shellScaled(this, 120));
+    return KCAWidthPolicy::textWidth(KCAWidthPolicy::Lengths::of(this), shown.isEmpty(),
+                                     shown.isEmpty() ? 0 : textAdvance(shown));
 }
 
 int KCAFileStateButton::textAdvance(const QString& shown) const {
-    return textAdvances.advance(font(), shown);
+    return textAdvances.advance(font(), this, shown);
 }
 
 void KCAFileStateButton::notifyDisplayStateChanged() {
@@ -454,7 +454,7 @@ void KCAFileStateButton::relayoutParent() {
 }
 
 bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
-    if (lengthShrunk || delta < 1)
+    if (!KCAWidthPolicy::takesShrinking(lengthShrunk, delta))
         return false;
     lengthShrunk = true;
     // The width follows textHidden alone: the request is acknowledged and the
@@ -469,11 +469,11 @@ bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
 }
 
 bool KCAFileStateButton::_tryExpandingLength(int delta, bool* outFlag) {
-    if (!lengthShrunk || delta < 1)
+    if (!KCAWidthPolicy::hearsExpanding(lengthShrunk, delta))
         return false;
     const int need = preferredTextWidth() - width();
     bool result = false;
-    if (need > 0 && need <= delta) {
+    if (KCAWidthPolicy::takesExpanding(need, delta)) {
         lengthShrunk = false;
         QPointer<KCAFileStateButton> self(this);
         applyLength(false);
@@ -511,7 +511,7 @@ void KCAFileStateButton::onRequestAdjustToMinimumSizeHint() {
 }
 
 // ---------------------------------------------------------------------------
-// Painting and the transfer overlays
+// Painting
 
 KStyleOptionToolButton KCAFileStateButton::paintOption() {
     KStyleOptionToolButton option;
@@ -584,7 +584,7 @@ void KCAFileStateButton::drawButton(QPainter* painter, const KStyleOptionToolBut
 
 void KCAFileStateButton::resizeEvent(QResizeEvent* e) {
     KCAButtonBase::resizeEvent(e);
-    placeOverlaysOnIcon();
+    overlays.placeOnIcon();
 }
 
 void KCAFileStateButton::followTextScale() {
@@ -602,15 +602,6 @@ bool KCAFileStateButton::followScale() {
     return true;
 }
 
-// Right to left the icon sits at the right edge, which moves with the width
-// and with a change of direction.
-void KCAFileStateButton::placeOverlaysOnIcon() {
-    if (arrowWidget)
-        arrowWidget->moveToArrowPosition();
-    if (rotateWidget)
-        rotateWidget->moveToRotatingPosition();
-}
-
 void KCAFileStateButton::paintEvent(QPaintEvent*) {
     QPointer<KCAFileStateButton> self(this);
     const KStyleOptionToolButton option = paintOption();
@@ -620,75 +611,7 @@ void KCAFileStateButton::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         drawButton(&painter, option);
     }
-    // What lies under an overlay may have changed with the button.
-    scheduleBackdropRefresh();
-}
-
-void KCAFileStateButton::scheduleBackdropRefresh() {
-    if (overlaypainting::isRenderingBackdrop())
-        return;
-    // Rendered after the paint, with the other overlays of the window.
-    KCABackdropScheduler* scheduler = KCABackdropScheduler::instance();
-    if (arrowWidget && arrowWidget->isVisible())
-        scheduler->refreshSoon(arrowWidget);
-    if (rotateWidget && rotateWidget->isVisible())
-        scheduler->refreshSoon(rotateWidget);
-}
-
-void KCAFileStateButton::refreshOverlayBackdrops() {
-    QVector<KCABackdropOverlay*> shown;
-    if (arrowWidget && arrowWidget->isVisible())
-        shown.append(arrowWidget);
-    if (rotateWidget && rotateWidget->isVisible())
-        shown.append(rotateWidget);
-    KCABackdropScheduler::instance()->refreshNow(shown);
-}
-
-bool KCAFileStateButton::continuesRunningTransfer(int type) const {
-    if (!isTransferType(type) || !isTransferType(shownType))
-        return false;
-    // The rotating symbol is one for both directions; the arrow is not.
-    if (isCloudStyle2024())
-        return rotateWidget && rotateWidget->isVisibleTo(this) && rotateWidget->isRotating();
-    return type == shownType && arrowWidget && arrowWidget->isVisibleTo(this) &&
-           arrowWidget->isAnimating();
-}
-
-void KCAFileStateButton::updateAnimation(int type) {
-    const bool animating = isTransferType(type);
-    if (isCloudStyle2024()) {
-        if (animating) {
-            if (!rotateWidget)
-                rotateWidget = new KCADynamicOptimizedWidget(this);
-            rotateWidget->placeFor(textHidden);
-            rotateWidget->setVisible(true);
-            rotateWidget->setRotating(true);
-        } else if (rotateWidget) {
-            rotateWidget->setVisible(false);
-            rotateWidget->setRotating(false);
-        }
-    } else {
-        if (animating) {
-            if (!arrowWidget)
-                arrowWidget = new KCADynamicWidget(this);
-            arrowWidget->placeFor(textHidden);
-            arrowWidget->setUpward(type == DisplayType::Uploading);
-            arrowWidget->loadArrowPixmap();
-            arrowWidget->setVisible(true);
-            arrowWidget->setAnimating(true);
-        } else if (arrowWidget) {
-            arrowWidget->setVisible(false);
-            arrowWidget->setAnimating(false);
-        }
-    }
-    // The overlay paints the button's look beneath it; one repaint of the
-    // button at the start of a transfer hands it over.
-    if (animating) {
-        // The overlay's first paint already shows what lies beneath it.
-        if (isVisible())
-            refreshOverlayBackdrops();
-        update();
-    }
+    overlays.scheduleBackdropRefresh();
 }
 
 // ---------------------------------------------------------------------------
@@ -737,19 +660,16 @@ bool KCAFileStateButton::event(QEvent* e) {
     case HostSwallowedEventB:
         return true;
     case QEvent::LayoutDirectionChange:
-        placeOverlaysOnIcon();
+        overlays.placeOnIcon();
         return KCAButtonBase::event(e);
     case QEvent::FontChange:
     case QEvent::ScreenChangeInternal: {
-        // The text is drawn at another size: the lengths follow it. A font's
-        // advances follow the screen's dpi, which its equality omits.
-        textAdvances.clear();
+        // The text is drawn at another size: the lengths follow it.
         const bool handled = KCAButtonBase::event(e);
         followTextScale();
         return handled;
     }
     case QEvent::StyleChange: {
-        textAdvances.clear();
         const bool handled = KCAButtonBase::event(e);
         showAgain();
         return handled;

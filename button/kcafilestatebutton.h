@@ -6,6 +6,7 @@
 #include "button/kcadisplaymapping.h"
 #include "button/kcastateobserverlink.h"
 #include "button/kcatextadvances.h"
+#include "button/kcatransferoverlays.h"
 #include "button/kcaupdatetimewording.h"
 #include "state/kcacloudstate.h"
 
@@ -17,12 +18,15 @@ class KStyleOptionToolButton;
 
 namespace zizuredarazar {
 
-class KCADynamicOptimizedWidget;
-class KCADynamicWidget;
-
 // The quick-toolbar button that shows the cloud state of its window's
 // document, sizes itself in the toolbar, prompts on connection loss and hands
-// clicks on to the click actions.
+// clicks on to the click actions. What it shows is one function of the state,
+// the item and the world, in units of their own: the display table
+// (KCADisplayMapping), the update-time wording (KCAUpdateTimeWording,
+// KCALocalZone, KCADescribedTime), the width and style (KCAWidthPolicy,
+// KCATextAdvances), the transfer overlays (KCATransferOverlays), the focus
+// chain (KCATabPlace), the prompts (KCAStatePrompts) and the toolbar's
+// relayout (KCARelayoutPolicy).
 class KCAFileStateButton : public KCAButtonBase {
     Q_OBJECT
     Q_DISABLE_COPY(KCAFileStateButton)
@@ -51,9 +55,6 @@ public:
     QSize minimumSizeHint() const override;
     bool _tryShrinkingLength(int delta, bool* outFlag) override;
     bool _tryExpandingLength(int delta, bool* outFlag) override;
-
-    void updateAnimation(int type);
-    bool continuesRunningTransfer(int type) const;
 
     // Prompts and telemetry; showConnectionToast is true when a toast was shown.
     bool showConnectionToast();
@@ -100,20 +101,16 @@ private:
     void followSkin();
     const KCADisplayMapping::Switches& readSwitches();
     void relayoutParent();
-    void placeOverlaysOnIcon();
     void followTextScale();
     bool followScale();
     KStyleOptionToolButton paintOption();
     void askWhetherPanelShown();
     void refreshPanelShown();
     void drawButton(QPainter* painter, const KStyleOptionToolButton& option);
-    void scheduleBackdropRefresh();
-    void refreshOverlayBackdrops();
 
     // The panel control that made this button's state observer.
     KCAStateObserverLink observerLink;
-    QPointer<KCADynamicWidget> arrowWidget;
-    QPointer<KCADynamicOptimizedWidget> rotateWidget;
+    KCATransferOverlays overlays;
     QString filePath;
     bool hasStateBeforeChecking = false;
     KCACloudState stateBeforeChecking;

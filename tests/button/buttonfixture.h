@@ -32,12 +32,13 @@ struct ButtonTestProbe {
     static bool textHidden(const Button* b) { return b->textHidden; }
     static bool compactByState(const Button* b) { return b->compactByState; }
     static bool minimumRequested(const Button* b) { return b->minimumRequested; }
-    static KCADynamicWidget* arrowWidget(const Button* b) { return b->arrowWidget; }
+    static KCADynamicWidget* arrowWidget(const Button* b) { return b->overlays.arrow(); }
     static bool backdropRefreshPending(const Button* b) {
         const KCABackdropScheduler* scheduler = KCABackdropScheduler::instance();
-        return scheduler->isPending(b->arrowWidget) || scheduler->isPending(b->rotateWidget);
+        return scheduler->isPending(b->overlays.arrow()) ||
+               scheduler->isPending(b->overlays.rotate());
     }
-    static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->rotateWidget; }
+    static KCADynamicOptimizedWidget* rotateWidget(const Button* b) { return b->overlays.rotate(); }
     // What the update-time refresher does to a button when its time is due.
     static void refreshUpdateTime(Button* b) { b->refreshUpdateTimeText(); }
 

@@ -370,6 +370,8 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
         if (!self)
             return;
         if (guardedToolbar) {
+            // By signature, as the host's toolbar promises them: no symbol of its
+            // library is linked.
             connect(toolbar, SIGNAL(spaceLevelChanged(int)), this,
                     SLOT(onQuickToolbarSpaceLevelChanged(int)), Qt::AutoConnection);
             connect(this, SIGNAL(quickToolBarRefreshRequested()), toolbar,

@@ -187,17 +187,7 @@ BENCHMARK(BM_FullRepaint)->ArgNames({"animating", "style2024"})->ArgsProduct({{0
 // Row 4: a push that changes nothing, against a slot found once and invoked
 // directly that does the same merge.
 static void BM_NoChangePush(benchmark::State& state) {
-    StoreFiles::instance().resize(kFiles, 20);
-    Subscribers subscribers(20);
-    const QString path = filePath(0);
-    const QJsonObject cloud = cloudStateObject(6);
-    const QJsonObject extra;
-    receiver()->updateCloudState(path, cloud, extra);
-    subscribers.heard = 0;
-    for (auto _ : state)
-        receiver()->updateCloudState(path, cloud, extra);
-    if (subscribers.heard != 0)
-        state.SkipWithError("an unchanged push notified");
+    pushUnchangedCloudState(state, kFiles);
 }
 BENCHMARK(BM_NoChangePush);
 

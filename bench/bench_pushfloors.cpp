@@ -200,17 +200,7 @@ BENCHMARK(BM_FanOut)->ArgName("buttons")->Arg(1)->Arg(10001);
 // buttons: the cloud state alone, and the five-argument update with an empty
 // item info object.
 static void BM_NoChangeCloudState(benchmark::State& state) {
-    StoreFiles::instance().resize(kFiles, 20);
-    Subscribers subscribers(20);
-    const QString path = filePath(0);
-    const QJsonObject cloud = cloudStateObject(6);
-    const QJsonObject extra;
-    receiver()->updateCloudState(path, cloud, extra);
-    subscribers.heard = 0;
-    for (auto _ : state)
-        receiver()->updateCloudState(path, cloud, extra);
-    if (subscribers.heard != 0)
-        state.SkipWithError("an unchanged push notified");
+    pushUnchangedCloudState(state, kFiles);
 }
 BENCHMARK(BM_NoChangeCloudState);
 

@@ -6,6 +6,8 @@
 #include "frame/virededurerozu.h"
 #include "state/kcastaterelateditem.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -100,5 +102,21 @@ public:
 private:
     QVector<QObject*> buttons;
 };
+
+// A cloud-state push that changes nothing, into a store of `files` files with
+// 20 buttons: the push the no-change rows of several tables measure.
+inline void pushUnchangedCloudState(benchmark::State& state, int files) {
+    StoreFiles::instance().resize(files, 20);
+    Subscribers subscribers(20);
+    const QString path = filePath(0);
+    const QJsonObject cloud = cloudStateObject(6);
+    const QJsonObject extra;
+    receiver()->updateCloudState(path, cloud, extra);
+    subscribers.heard = 0;
+    for (auto _ : state)
+        receiver()->updateCloudState(path, cloud, extra);
+    if (subscribers.heard != 0)
+        state.SkipWithError("an unchanged push notified");
+}
 
 } // namespace vdrbench

@@ -1,5 +1,7 @@
 #include "kcastatedescription.h"
 
+#include "button/kcaupdatetimewording.h"
+
 #include "state/kcastatecodes.h"
 
 #include <QDateTime>
@@ -44,11 +46,9 @@ QString KCAStateDescription::describe(const DisplayInfo& shown, const KCAStateIn
 // time has no seconds: short forms read aloud as "Dec" and digit by digit.
 QString KCAStateDescription::updateTimeLine(const QString& newCloudVersionTime,
                                             const QLocale& locale, const QString& wording) {
-    bool ok = false;
-    const uint seconds = newCloudVersionTime.toUInt(&ok);
-    if (!ok || seconds == 0 || seconds == 4294967295u)
+    QDateTime when;
+    if (!KCAUpdateTimeWording::parse(newCloudVersionTime, &when))
         return QString();
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(seconds));
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("[:.]s+")));
     return wording.arg(locale.toString(when.date(), QLocale::LongFormat),

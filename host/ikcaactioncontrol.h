@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../state/kcastaterelatediteminfo.h"
+#include <virededurerozu/kcastaterelatediteminfo.h>
 
 #include <QPointer>
 #include <QWidget>

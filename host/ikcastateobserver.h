@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../state/kcastateinfo.h"
-#include "../state/kcastaterelatediteminfo.h"
+#include <virededurerozu/kcastateinfo.h>
+#include <virededurerozu/kcastaterelatediteminfo.h>
 
 #include <QJsonObject>
 

@@ -4,7 +4,7 @@
 # makes the five packages with CPack, checks their names, dependencies and
 # contents, unpacks them into a throw-away root, checks that every library a
 # binary of a package needs lies in that package or in one it depends on,
-# builds against that root alone a host with CMake, one with pkg-config and a
+# compares the headers in the root with their sources, builds against that root alone a host with CMake, one with pkg-config and a
 # plain Qt host (no host application object) whose button must show its icon
 # in Fusion and Windows, and runs lintian on every package: no errors, and
 # every warning it still gives is listed with its reason in docs/packaging.md.
@@ -12,6 +12,7 @@ set -euo pipefail
 build=$1 source=$2 work=$3 version=$4 iconshown=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/examplerun.sh"
+. "$(dirname "$0")/installedheaders.sh"
 
 rm -rf "$work" && mkdir -p "$work"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages") \
@@ -148,6 +149,9 @@ for p in "${packages[@]}"; do
     done <"$work/$p.files"
 done
 [ "$checked" -ge 20 ] || fail "only $checked libraries checked"
+
+# The headers in the root are the source's, byte for byte, and compile alone.
+check_installed_headers "$build" "$source" "$root/usr" "$work"
 
 # Hosts built from the root's files alone.
 build_and_run_example "$source" "$root/usr" "$work"

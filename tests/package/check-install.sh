@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree as a host team receives it:
 #   check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR VERSION ICONSHOWN
-# installs into WORK_DIR/prefix, compiles every installed header alone, looks
+# installs into WORK_DIR/prefix, compares every installed header with its
+# source and compiles each of the module's alone from the prefix, looks
 # for build-machine paths in every installed file, checks the module's exports,
 # moves the prefix, then checks find_package (version rules), pkg-config and
 # builds and runs the example hosts against the moved prefix alone (CMake,
@@ -10,6 +11,7 @@ set -euo pipefail
 build=$1 source=$2 work=$3 version=$4 iconshown=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/examplerun.sh"
+. "$(dirname "$0")/installedheaders.sh"
 
 rm -rf "$work" && mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" --strip >"$work/install.log"
@@ -17,18 +19,9 @@ prefix=$work/prefix
 module=$prefix/lib/virededurerozu/libvirededurerozu.so
 [ -f "$module" ] || fail "no module at $module"
 
-# Each installed header on its own, with Qt's headers and nothing else.
-qtflags=$(pkg-config --cflags Qt5Widgets)
-count=0
-for header in "$prefix"/include/virededurerozu/*.h; do
-    name=$(basename "$header")
-    printf '#include <virededurerozu/%s>\n' "$name" \
-        | g++ -std=c++17 -fPIC -fsyntax-only -Wall -Wextra -Werror -x c++ - \
-              -I"$prefix/include" $qtflags 2>"$work/header.err" \
-        || { cat "$work/header.err"; fail "$name does not compile alone"; }
-    count=$((count + 1))
-done
-[ "$count" -ge 12 ] || fail "only $count installed headers"
+# The installed headers are the source's, byte for byte, and each of the
+# module's compiles alone from the installed tree, with Qt's headers.
+check_installed_headers "$build" "$source" "$prefix" "$work"
 
 # No path of this machine's build in any installed file, text or binary.
 for dir in "$build" "$source"; do
@@ -90,4 +83,4 @@ pcmodule=$(pkg-config --variable=module virededurerozu)
 build_and_run_example "$source" "$prefix" "$work"
 build_and_run_pkgconfig_example "$source" "$prefix" "$work"
 build_and_check_plain_host "$source" "$prefix" "$work" "$iconshown"
-echo "install tree: $count headers, 8 exports, relocatable; three example hosts ran"
+echo "install tree: $installed_headers headers as in the source, 8 exports, relocatable; three example hosts ran"

@@ -1,0 +1,80 @@
+# Shared by the package checks: the headers of an installed tree against the
+# source tree they came from.
+#   check_installed_headers BUILD_DIR SOURCE_DIR PREFIX WORK
+# The build writes the two lists (sdk/public-headers.txt, source paths
+# relative to SOURCE_DIR; sdk/standin-headers.txt, absolute paths). Under
+# PREFIX/include, virededurerozu/ and hostplatform/ must hold exactly the
+# listed headers, each a plain file equal byte for byte to its source; each of
+# the module's must compile alone, and what it reads must come from PREFIX or
+# the system, never from the source or the build tree. Sets installed_headers
+# to the number of headers checked.
+
+# same_header_set DIR LISTED_NAMES_FILE WORK LABEL: DIR holds the listed names.
+same_header_set() {
+    local dir=$1 listed=$2 work=$3 label=$4
+    (cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n') | LC_ALL=C sort >"$work/$label.installed"
+    LC_ALL=C sort "$listed" >"$work/$label.listed"
+    diff -u "$work/$label.listed" "$work/$label.installed" >&2 \
+        || fail "$dir holds other files than the $label headers listed by the build"
+}
+
+# same_bytes INSTALLED SOURCE
+same_bytes() {
+    [ -f "$1" ] && [ ! -L "$1" ] || fail "$1 is not a plain file"
+    cmp -- "$2" "$1" || fail "$1 differs from its source $2"
+}
+
+# compiles_alone_from PREFIX SOURCE_DIR BUILD_DIR WORK NAME
+compiles_alone_from() {
+    local prefix=$1 source=$2 build=$3 work=$4 name=$5
+    local unit=$work/alone/$name.cpp qtflags dep
+    mkdir -p "$work/alone"
+    unit=$(realpath -m -- "$unit")
+    printf '#include <virededurerozu/%s>\n' "$name" >"$unit"
+    qtflags=$(pkg-config --cflags Qt5Widgets)
+    # shellcheck disable=SC2086 # the flags are words
+    (cd "$work/alone" && env -u CPATH -u CPLUS_INCLUDE_PATH -u C_INCLUDE_PATH \
+        g++ -std=c++17 -fPIC -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" $qtflags \
+        "$unit" 2>"$work/alone/$name.err") \
+        || { cat "$work/alone/$name.err" >&2; fail "$name does not compile alone"; }
+    # shellcheck disable=SC2086
+    (cd "$work/alone" && env -u CPATH -u CPLUS_INCLUDE_PATH -u C_INCLUDE_PATH \
+        g++ -std=c++17 -fPIC -M -I"$prefix/include" $qtflags "$unit") \
+        | sed -e 's/^[^:]*://' -e 's/\\$//' | tr ' ' '\n' | sed '/^$/d' >"$work/alone/$name.deps"
+    while read -r dep; do
+        dep=$(realpath -m -- "$dep")
+        case "$dep" in
+        "$prefix"/* | "$unit") ;;
+        "$source"/* | "$build"/*) fail "$name reads $dep, outside the installed tree" ;;
+        esac
+    done <"$work/alone/$name.deps"
+}
+
+check_installed_headers() {
+    local build=$1 source=$2 prefix=$3 work=$4
+    local public=$build/sdk/public-headers.txt standin=$build/sdk/standin-headers.txt
+    local relative path count=0
+    [ -s "$public" ] && [ -s "$standin" ] || fail "the build wrote no header lists"
+    prefix=$(realpath -- "$prefix") source=$(realpath -- "$source") build=$(realpath -- "$build")
+    work=$(realpath -- "$work")
+
+    sed -n 's|.*/||p' "$public" >"$work/public.names"
+    [ "$(sort "$work/public.names" | uniq -d)" = "" ] || fail "two public headers share a name"
+    same_header_set "$prefix/include/virededurerozu" "$work/public.names" "$work" public
+    while read -r relative; do
+        [ -n "$relative" ] || continue
+        path=$prefix/include/virededurerozu/${relative##*/}
+        same_bytes "$path" "$source/$relative"
+        compiles_alone_from "$prefix" "$source" "$build" "$work" "${relative##*/}"
+        count=$((count + 1))
+    done <"$public"
+
+    sed -n 's|.*/||p' "$standin" >"$work/standin.names"
+    same_header_set "$prefix/include/hostplatform" "$work/standin.names" "$work" standin
+    while read -r path; do
+        [ -n "$path" ] || continue
+        same_bytes "$prefix/include/hostplatform/${path##*/}" "$path"
+        count=$((count + 1))
+    done <"$standin"
+    installed_headers=$count
+}

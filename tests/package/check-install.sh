@@ -2,7 +2,7 @@
 # The install tree as a host team receives it:
 #   check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR VERSION ICONSHOWN
 # installs into WORK_DIR/prefix, compares every installed header with its
-# source and compiles each of the module's alone from the prefix, looks
+# source and compiles each alone from the prefix, looks
 # for build-machine paths in every installed file, checks the module's exports,
 # moves the prefix, then checks find_package (version rules), pkg-config and
 # builds and runs the example hosts against the moved prefix alone (CMake,
@@ -19,8 +19,8 @@ prefix=$work/prefix
 module=$prefix/lib/virededurerozu/libvirededurerozu.so
 [ -f "$module" ] || fail "no module at $module"
 
-# The installed headers are the source's, byte for byte, and each of the
-# module's compiles alone from the installed tree, with Qt's headers.
+# The installed headers are the source's, byte for byte, and each compiles
+# alone from the installed tree, with Qt's headers.
 check_installed_headers "$build" "$source" "$prefix" "$work"
 
 # No path of this machine's build in any installed file, text or binary.

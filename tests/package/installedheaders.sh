@@ -4,9 +4,11 @@
 # The build writes the two lists (sdk/public-headers.txt, source paths
 # relative to SOURCE_DIR; sdk/standin-headers.txt, absolute paths). Under
 # PREFIX/include, virededurerozu/ and hostplatform/ must hold exactly the
-# listed headers, each a plain file equal byte for byte to its source; each of
-# the module's must compile alone, and what it reads must come from PREFIX or
-# the system, never from the source or the build tree. Sets installed_headers
+# listed headers, each a plain file equal byte for byte to its source; each
+# must compile alone, included as a host includes it (<virededurerozu/x.h>
+# from include/, the stand-in's <x.h> from include/hostplatform/ as its
+# packages give), and what it reads must come from PREFIX or the system,
+# never from the source or the build tree. Sets installed_headers
 # to the number of headers checked.
 
 # same_header_set DIR LISTED_NAMES_FILE WORK LABEL: DIR holds the listed names.
@@ -24,30 +26,31 @@ same_bytes() {
     cmp -- "$2" "$1" || fail "$1 differs from its source $2"
 }
 
-# compiles_alone_from PREFIX SOURCE_DIR BUILD_DIR WORK NAME
+# compiles_alone_from PREFIX INCLUDE_DIR SOURCE_DIR BUILD_DIR WORK NAME: a unit
+# that includes <NAME> alone, from INCLUDE_DIR and Qt.
 compiles_alone_from() {
-    local prefix=$1 source=$2 build=$3 work=$4 name=$5
-    local unit=$work/alone/$name.cpp qtflags dep
+    local prefix=$1 include=$2 source=$3 build=$4 work=$5 name=$6
+    local unit=$work/alone/${name//\//_}.cpp qtflags dep
     mkdir -p "$work/alone"
     unit=$(realpath -m -- "$unit")
-    printf '#include <virededurerozu/%s>\n' "$name" >"$unit"
+    printf '#include <%s>\n' "$name" >"$unit"
     qtflags=$(pkg-config --cflags Qt5Widgets)
     # shellcheck disable=SC2086 # the flags are words
     (cd "$work/alone" && env -u CPATH -u CPLUS_INCLUDE_PATH -u C_INCLUDE_PATH \
-        g++ -std=c++17 -fPIC -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" $qtflags \
-        "$unit" 2>"$work/alone/$name.err") \
-        || { cat "$work/alone/$name.err" >&2; fail "$name does not compile alone"; }
+        g++ -std=c++17 -fPIC -fsyntax-only -Wall -Wextra -Werror -I"$include" $qtflags \
+        "$unit" 2>"$unit.err") \
+        || { cat "$unit.err" >&2; fail "$name does not compile alone"; }
     # shellcheck disable=SC2086
     (cd "$work/alone" && env -u CPATH -u CPLUS_INCLUDE_PATH -u C_INCLUDE_PATH \
-        g++ -std=c++17 -fPIC -M -I"$prefix/include" $qtflags "$unit") \
-        | sed -e 's/^[^:]*://' -e 's/\\$//' | tr ' ' '\n' | sed '/^$/d' >"$work/alone/$name.deps"
+        g++ -std=c++17 -fPIC -M -I"$include" $qtflags "$unit") \
+        | sed -e 's/^[^:]*://' -e 's/\\$//' | tr ' ' '\n' | sed '/^$/d' \
+        | xargs realpath -m -- >"$unit.deps"
     while read -r dep; do
-        dep=$(realpath -m -- "$dep")
         case "$dep" in
         "$prefix"/* | "$unit") ;;
         "$source"/* | "$build"/*) fail "$name reads $dep, outside the installed tree" ;;
         esac
-    done <"$work/alone/$name.deps"
+    done <"$unit.deps"
 }
 
 check_installed_headers() {
@@ -65,7 +68,8 @@ check_installed_headers() {
         [ -n "$relative" ] || continue
         path=$prefix/include/virededurerozu/${relative##*/}
         same_bytes "$path" "$source/$relative"
-        compiles_alone_from "$prefix" "$source" "$build" "$work" "${relative##*/}"
+        compiles_alone_from "$prefix" "$prefix/include" "$source" "$build" "$work" \
+            "virededurerozu/${relative##*/}"
         count=$((count + 1))
     done <"$public"
 
@@ -74,6 +78,8 @@ check_installed_headers() {
     while read -r path; do
         [ -n "$path" ] || continue
         same_bytes "$prefix/include/hostplatform/${path##*/}" "$path"
+        compiles_alone_from "$prefix" "$prefix/include/hostplatform" "$source" "$build" "$work" \
+            "${path##*/}"
         count=$((count + 1))
     done <"$standin"
     installed_headers=$count

@@ -82,5 +82,6 @@ check_installed_headers() {
             "${path##*/}"
         count=$((count + 1))
     done <"$standin"
+    # shellcheck disable=SC2034 # read by the script that sources this one
     installed_headers=$count
 }

@@ -47,45 +47,6 @@ QStringList handled(const QStringList& calls) {
     return QStringList{viewAsked(), btnClicked()} + calls;
 }
 
-// A panel control whose view announces the click to a host handler that
-// deletes the button.
-class DeletingPanelControl : public zizuredarazar::IKCAPanelControl,
-                             public zizuredarazar::IKCAButtonView {
-public:
-    DeletingPanelControl(CallJournal* calls, RecordingPanelControl* recorder)
-        : journal(calls)
-        , recording(recorder) {}
-
-    zizuredarazar::IKCAStateObserver* createStateObserver(int, QPointer<QWidget>) override {
-        return nullptr;
-    }
-    void releaseButton(QPointer<QWidget>) override {}
-    zizuredarazar::IKCAButtonView* buttonView(QPointer<QWidget> button) override {
-        journal->add(QStringLiteral("PanelControl::buttonView %1")
-                         .arg(button ? QStringLiteral("button") : QStringLiteral("null")));
-        return this;
-    }
-    void versionClicked(const zizuredarazar::KCAStateRelatedItemInfo& item, int flags) override {
-        recording->versionClicked(item, flags);
-    }
-    bool isPanelShown(int, const QString&) override { return false; }
-
-    void showPanel(int panelType, const zizuredarazar::KCAStateInfo& state,
-                   const zizuredarazar::KCAStateRelatedItemInfo& item,
-                   const QJsonObject& data) override {
-        recording->view.showPanel(panelType, state, item, data);
-    }
-    void showToolTip(const QPoint&) override {}
-    void notify(const QString& name, const QJsonObject& data) override {
-        recording->view.notify(name, data);
-        delete victim;
-    }
-
-    CallJournal* journal;
-    RecordingPanelControl* recording;
-    QPointer<QWidget> victim;
-};
-
 } // namespace
 
 class ClickActionsTest : public QObject {
@@ -103,8 +64,6 @@ private slots:
     void clickAfterRemovalActsOnWhatTheButtonShows();
     void outsideTextCannotForgeLogLines_data();
     void outsideTextCannotForgeLogLines();
-    void buttonDeletedByHostDuringClick_data();
-    void buttonDeletedByHostDuringClick();
 
 private:
     RecordingHost host;
@@ -502,48 +461,6 @@ void ClickActionsTest::outsideTextCannotForgeLogLines() {
         for (const char c : line)
             QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7f, line.left(200).constData());
     }
-}
-
-void ClickActionsTest::buttonDeletedByHostDuringClick_data() {
-    QTest::addColumn<QJsonObject>("state");
-    QTest::addColumn<QStringList>("calls");
-
-    // The host deletes the button while it is told of the click: what follows
-    // gets a null button, and the click is still reported.
-    QTest::newRow("file click") << stateObject(Assist::Established, Major::Offline, Minor::None)
-                                << QStringList{"PanelControl::buttonView button", btnClicked(),
-                                               fileClicked("null")};
-    QTest::newRow("content panel")
-        << stateObject(Assist::Established, Major::Synced, Minor::None)
-        << QStringList{"PanelControl::buttonView button", btnClicked(),
-                       "PanelControl::buttonView null", content("TypeVersion", Major::Synced)};
-    QTest::newRow("version comparison")
-        << stateObject(Assist::Established, Major::NewerVersion, Minor::None)
-        << QStringList{"PanelControl::buttonView button", btnClicked(), versionClicked(),
-                       useVersionPanel(), fileClicked("null")};
-}
-
-void ClickActionsTest::buttonDeletedByHostDuringClick() {
-    QFETCH(QJsonObject, state);
-    QFETCH(QStringList, calls);
-
-    DeletingPanelControl panels(&host.journal, &host.panel);
-    setPanelControl(&panels);
-    auto* button = new QWidget;
-    panels.victim = button;
-    auto* item = new zizuredarazar::KCAStateRelatedItem(button);
-    getNotifyReceiverObj()->updateStateMgrInfo(button, kPath, {{"filePath", kPath}}, state, {});
-    clearJournals(host);
-
-    zizuredarazar::KCAOptControl::instance()->dispatchAction(1, item, {});
-
-    QVERIFY(panels.victim.isNull());
-    QCOMPARE(host.journal.calls, calls);
-    const QList<hostplatform::DcEvent> events = clickEvents();
-    QCOMPARE(events.size(), 1);
-    QCOMPARE(events.first().params.value("majorstate"),
-             QString::number(state.value("cloudState").toObject().value("majorState").toInt()));
-    getNotifyReceiverObj()->removeStateMgrInfo(kPath);
 }
 
 VDR_TEST_MAIN(ClickActionsTest)

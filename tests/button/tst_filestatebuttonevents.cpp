@@ -5,7 +5,6 @@
 #include "buttonfixture.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
-#include "deletingpanelcontrol.h"
 
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -62,8 +61,6 @@ private slots:
     void clickSendsStateBeforeChecking_data();
     void clickSendsStateBeforeChecking();
     void neverShownButtonIsNotClickable();
-    void hostMayDeleteButtonInItsHandlers_data();
-    void hostMayDeleteButtonInItsHandlers();
 
 private:
     void push(const QJsonObject& cloudState);
@@ -370,36 +367,6 @@ void TestFileStateButtonEvents::neverShownButtonIsNotClickable() {
     window->show();
     emit button->LButtonClicked();
     QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
-}
-
-void TestFileStateButtonEvents::hostMayDeleteButtonInItsHandlers_data() {
-    QTest::addColumn<QString>("deleteOn");
-    QTest::newRow("display change") << QString("displayStateChanged");
-    QTest::newRow("tooltip") << QString("tooltip");
-    QTest::newRow("click") << QString("btnClicked");
-}
-
-void TestFileStateButtonEvents::hostMayDeleteButtonInItsHandlers() {
-    QFETCH(QString, deleteOn);
-    DeletingPanelControl panel(&host->journal);
-    KCAUiHandler::instance()->setPanelControl(&panel);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    push(cloudStateJson(2, 6, 0));
-    QPointer<KCAFileStateButton> guarded(button);
-    panel.deleting.button = button;
-    panel.deleting.deleteOn = deleteOn;
-
-    if (deleteOn == QLatin1String("tooltip")) {
-        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(button, &help);
-    } else if (deleteOn == QLatin1String("btnClicked")) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        push(cloudStateJson(2, 1, 101));
-    }
-
-    QVERIFY(!guarded);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonEvents)

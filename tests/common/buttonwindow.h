@@ -48,13 +48,14 @@ struct ButtonWindow {
     ButtonWindow(const ButtonWindow&) = delete;
     ButtonWindow& operator=(const ButtonWindow&) = delete;
 
-    // The factory's button, after the toolbar's other items; null when the
-    // factory made none.
+    // The factory's button, after the toolbar's other items. Returns what the
+    // factory returned, as it returned it: null when it made none.
     QWidget* makeButton() {
-        button = ::initZizuredarAzarButton(toolbar, 1, 0);
+        QWidget* made = ::initZizuredarAzarButton(toolbar, 1, 0);
+        button = made;
         if (button)
             toolbar->addButton(button);
-        return button;
+        return made;
     }
     bool show() {
         window->show();

@@ -1,10 +1,10 @@
 #include "clickfixture.h"
+#include "common/buttonwindow.h"
 #include "common/testmain.h"
 
-#include "host/kmainwindow.h"
-#include "host/krbquicktoolbar.h"
-
 #include <QDir>
+
+#include <memory>
 
 using namespace vdrtest;
 
@@ -29,7 +29,7 @@ private slots:
 
 private:
     RecordingHost host;
-    KMainWindow* window = nullptr;
+    std::unique_ptr<ButtonWindow> window;
     QPointer<QWidget> button;
 };
 
@@ -39,20 +39,15 @@ void ClickRoadTest::initTestCase() {
 
 void ClickRoadTest::init() {
     applySwitches({false, true});
-    window = new KMainWindow;
-    auto* toolbar = new KRbQuickToolbar;
-    window->setMenuWidget(toolbar);
-    button = initZizuredarAzarButton(toolbar, 1, 0);
+    window = std::make_unique<ButtonWindow>();
+    button = window->button;
     QVERIFY(button);
-    toolbar->addButton(button);
-    window->resize(640, 200);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->show());
     QTRY_VERIFY(button->isVisible());
 }
 
 void ClickRoadTest::cleanup() {
-    delete window;
+    window.reset();
     getNotifyReceiverObj()->removeStateMgrInfo(kPath);
 }
 

@@ -3,6 +3,7 @@
 // the click handed to the click actions.
 
 #include "buttonfixture.h"
+#include "common/buttonwindow.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
@@ -67,6 +68,7 @@ private:
     QStringList logLinesOf(const QString& where) const;
 
     RecordingHost* host = nullptr;
+    std::unique_ptr<ButtonWindow> shown;
     KMainWindow* window = nullptr;
     KRbQuickToolbar* toolbar = nullptr;
     KCAFileStateButton* button = nullptr;
@@ -84,27 +86,18 @@ void TestFileStateButtonEvents::init() {
     applySwitches(Switches());
     host = new RecordingHost;
     host->panel.recordButtonView = false;
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    KCAOptControl::instance()->setActionControl(&host->action);
-    KCAStateMgr::instance()->setCloudDataControl(&host->cloud);
-
-    window = new KMainWindow;
-    window->setGeometry(50, 50, 600, 200);
-    toolbar = new KRbQuickToolbar(window);
-    window->setCentralWidget(toolbar);
-    button = new KCAFileStateButton(toolbar, 1);
-    toolbar->addButton(button);
-    button->bindQuickToolBar(0);
+    shown = std::make_unique<ButtonWindow>(host);
+    window = shown->window;
+    toolbar = shown->toolbar;
+    button = qobject_cast<KCAFileStateButton*>(shown->button.data());
+    QVERIFY(button);
 }
 
 void TestFileStateButtonEvents::cleanup() {
-    // A test may have put its own panel control in place.
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    delete window;
+    // A test may have taken the panel control away.
+    setControls(host);
+    shown.reset();
     window = nullptr;
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    KCAOptControl::instance()->setActionControl(nullptr);
-    KCAStateMgr::instance()->setCloudDataControl(nullptr);
     delete host;
     host = nullptr;
 }

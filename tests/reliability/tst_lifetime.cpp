@@ -40,10 +40,6 @@ enum class Reach {
     Build,       // the factory building the window's button
 };
 
-bool isClick(Reach reach) {
-    return reach == Reach::Click || reach == Reach::Space || reach == Reach::PressAction;
-}
-
 const char kClickEvent[] = "nuo_cooperationarea_sync_clickonbtn2022";
 
 IKCANotifyReceiverProxy* receiver() {
@@ -298,6 +294,8 @@ void TestLifetime::deletedInsideHostCall_data() {
     // checked beyond the release rule (a deletion is always followed by the
     // release, so no row can mean "nothing follows").
     QTest::addColumn<QStringList>("afterwards");
+    // A click the host was told of is reported, however the host cut it short.
+    QTest::addColumn<bool>("reported");
 
     const QString path = QStringLiteral("/deleted/inside.docx");
     const QString release = QStringLiteral("PanelControl::releaseButton");
@@ -310,68 +308,70 @@ void TestLifetime::deletedInsideHostCall_data() {
     };
     // clang-format off
     row("state observer", "StateObserver::stateChanged", Reach::Push, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("display notice", "ButtonView::notify displayStateChanged", Reach::Push, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("button view for the tool tip", "PanelControl::buttonView", Reach::ToolTip, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("tool tip", "ButtonView::showToolTip", Reach::ToolTip, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("isPanelShown while painting", "PanelControl::isPanelShown", Reach::Paint, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("factory: display notice while binding", "ButtonView::notify displayStateChanged",
         Reach::Build, Major::None)
-        << int(Minor::None) << false << false << false << QStringList{release};
+        << int(Minor::None) << false << false << false << QStringList{release} << false;
+    row("click: button view for the click", "PanelControl::buttonView", Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << false << QStringList{release} << false;
     row("click: versionClicked", "PanelControl::versionClicked", Reach::Click, Major::NewerVersion)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("click: useVersionPanel", "CloudDataControl::useVersionPanel", Reach::Click,
         Major::NewerVersion)
-        << int(Minor::None) << false << true << false << unchecked;
+        << int(Minor::None) << false << true << false << unchecked << true;
     row("click: version panel", "ButtonView::showPanel", Reach::Click, Major::NewerVersion)
-        << int(Minor::None) << false << true << false << unchecked;
+        << int(Minor::None) << false << true << false << unchecked << true;
     row("click: content panel", "ButtonView::showPanel", Reach::Click, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("click: button view for the content panel", "PanelControl::buttonView#2", Reach::Click,
         Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("click: onFileClicked", "ActionControl::onFileClicked", Reach::Click, Major::NewerVersion)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("click: onModifiedClicked", "ActionControl::onModifiedClicked", Reach::Click,
         Major::Synced)
-        << int(Minor::None) << true << false << false << unchecked;
+        << int(Minor::None) << true << false << false << unchecked << true;
     row("click: onNotUploadedClicked", "ActionControl::onNotUploadedClicked", Reach::Click,
         Major::NotUploaded)
-        << int(Minor::NotUploadedPlain) << false << false << false << unchecked;
+        << int(Minor::NotUploadedPlain) << false << false << false << unchecked << true;
     row("click: onNotUploadedOtherClicked", "ActionControl::onNotUploadedOtherClicked",
         Reach::Click, Major::NotUploaded)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("click: btnClicked notice", "ButtonView::notify btnClicked", Reach::Click, Major::Synced)
         << int(Minor::None) << false << false << false
-        << QStringList{release, viewAsked, isLocked};
+        << QStringList{release, viewAsked, isLocked} << true;
     row("click: btnClicked notice, then the file click", "ButtonView::notify btnClicked",
         Reach::Click, Major::Offline)
         << int(Minor::None) << false << false << false
-        << QStringList{release, fileClickedNull, isLocked};
+        << QStringList{release, fileClickedNull, isLocked} << true;
     row("click: btnClicked notice, then the content panel", "ButtonView::notify btnClicked",
         Reach::Click, Major::Synced)
         << int(Minor::None) << false << false << true
         << QStringList{release, viewAsked,
                        QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6"),
-                       isLocked};
+                       isLocked} << true;
     row("click: btnClicked notice, then the version comparison", "ButtonView::notify btnClicked",
         Reach::Click, Major::NewerVersion)
         << int(Minor::None) << false << false << false
         << QStringList{release, QStringLiteral("PanelControl::versionClicked ") + path + QStringLiteral(" 0"),
-                       QStringLiteral("CloudDataControl::useVersionPanel"), fileClickedNull, isLocked};
+                       QStringLiteral("CloudDataControl::useVersionPanel"), fileClickedNull, isLocked} << true;
     row("click: isLocked for telemetry", "CloudDataControl::isLocked", Reach::Click, Major::Synced)
-        << int(Minor::None) << false << false << false << unchecked;
+        << int(Minor::None) << false << false << false << unchecked << true;
     row("Space: btnClicked notice", "ButtonView::notify btnClicked", Reach::Space, Major::Synced)
         << int(Minor::None) << false << false << false
-        << QStringList{release, viewAsked, isLocked};
+        << QStringList{release, viewAsked, isLocked} << true;
     row("accessible press: btnClicked notice", "ButtonView::notify btnClicked",
         Reach::PressAction, Major::Synced)
         << int(Minor::None) << false << false << false
-        << QStringList{release, viewAsked, isLocked};
+        << QStringList{release, viewAsked, isLocked} << true;
     // clang-format on
 }
 
@@ -411,8 +411,9 @@ void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
 }
 
 // The host deletes the button inside one of its calls: the module touches
-// nothing of it afterwards, the host's call sequence stops there, a click is
-// still reported, and the module goes on serving other windows.
+// nothing of it afterwards, the host's call sequence stops there, a click
+// the host was told of is still reported, and the module goes on serving
+// other windows.
 void TestLifetime::deletedInsideHostCall() {
     QFETCH(QString, call);
     QFETCH(Reach, reach);
@@ -422,6 +423,7 @@ void TestLifetime::deletedInsideHostCall() {
     QFETCH(bool, versionPanel);
     QFETCH(bool, sharedView);
     QFETCH(QStringList, afterwards);
+    QFETCH(bool, reported);
     host->cloud.versionPanel = versionPanel;
     host->panel.viewPerButton = !sharedView;
     const QString path = QStringLiteral("/deleted/inside.docx");
@@ -467,9 +469,7 @@ void TestLifetime::deletedInsideHostCall() {
         }
         QCOMPARE(calls.mid(deleting + 1), afterwards);
     }
-    // The click the host cut short is reported as it was clicked.
-    QCOMPARE(clicksReported(),
-             isClick(reach) ? QStringList{QString::number(major)} : QStringList());
+    QCOMPARE(clicksReported(), reported ? QStringList{QString::number(major)} : QStringList());
     moduleStillServes();
 }
 

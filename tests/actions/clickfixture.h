@@ -69,15 +69,19 @@ inline void writeEscapeMode(bool on) {
 }
 
 inline QJsonObject cloudStateObject(int assist, int major, int minor) {
-    return {{"assistState", assist}, {"majorState", major}, {"minorState", minor}};
+    return {{QStringLiteral("assistState"), assist},
+            {QStringLiteral("majorState"), major},
+            {QStringLiteral("minorState"), minor}};
 }
 
 inline QJsonObject stateObject(int assist, int major, int minor, int lockType = 0,
                                bool isNew = false, bool isDirty = false,
                                const QString& lockUserId = QString()) {
-    return {{"cloudState", cloudStateObject(assist, major, minor)},
-            {"lockInfo", QJsonObject{{"lockType", lockType}, {"lockUserId", lockUserId}}},
-            {"modifyInfo", QJsonObject{{"isNew", isNew}, {"isDirty", isDirty}}}};
+    return {{QStringLiteral("cloudState"), cloudStateObject(assist, major, minor)},
+            {QStringLiteral("lockInfo"), QJsonObject{{QStringLiteral("lockType"), lockType},
+                                                     {QStringLiteral("lockUserId"), lockUserId}}},
+            {QStringLiteral("modifyInfo"),
+             QJsonObject{{QStringLiteral("isNew"), isNew}, {QStringLiteral("isDirty"), isDirty}}}};
 }
 
 // One document window's button, played by a plain widget, and its file.

@@ -1,10 +1,10 @@
 #include "clickfixture.h"
+#include "common/buttonwindow.h"
 #include "common/testmain.h"
 
-#include "host/kmainwindow.h"
-#include "host/krbquicktoolbar.h"
-
 #include <QDir>
+
+#include <memory>
 
 using namespace vdrtest;
 
@@ -29,7 +29,7 @@ private slots:
 
 private:
     RecordingHost host;
-    KMainWindow* window = nullptr;
+    std::unique_ptr<ButtonWindow> window;
     QPointer<QWidget> button;
 };
 
@@ -39,20 +39,15 @@ void ClickRoadTest::initTestCase() {
 
 void ClickRoadTest::init() {
     applySwitches({false, true});
-    window = new KMainWindow;
-    auto* toolbar = new KRbQuickToolbar;
-    window->setMenuWidget(toolbar);
-    button = initZizuredarAzarButton(toolbar, 1, 0);
+    window = std::make_unique<ButtonWindow>();
+    button = window->button;
     QVERIFY(button);
-    toolbar->addButton(button);
-    window->resize(640, 200);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->show());
     QTRY_VERIFY(button->isVisible());
 }
 
 void ClickRoadTest::cleanup() {
-    delete window;
+    window.reset();
     getNotifyReceiverObj()->removeStateMgrInfo(kPath);
 }
 
@@ -63,26 +58,29 @@ void ClickRoadTest::clickReachesHost_data() {
     QTest::addColumn<QString>("loggedState");
 
     const QString content = QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"%1\"} M%2");
-    const QStringList announced{"PanelControl::buttonView", "ButtonView::notify btnClicked {}"};
+    const QStringList announced{QStringLiteral("PanelControl::buttonView"),
+                                QStringLiteral("ButtonView::notify btnClicked {}")};
+    const QString fileClicked =
+        QStringLiteral("ActionControl::onFileClicked button ") + kStoredPath;
 
-    QTest::newRow("synchronised") << QList<QJsonObject>{stateObject(Assist::Established,
-                                                                    Major::Synced, Minor::None)}
-                                  << announced + QStringList{"PanelControl::buttonView",
-                                                             content.arg("TypeVersion").arg(6)}
-                                  << "2|6|0"
-                                  << "2|6|0";
+    QTest::newRow("synchronised")
+        << QList<QJsonObject>{stateObject(Assist::Established, Major::Synced, Minor::None)}
+        << announced + QStringList{QStringLiteral("PanelControl::buttonView"),
+                                   content.arg(QLatin1String("TypeVersion")).arg(6)}
+        << "2|6|0"
+        << "2|6|0";
     QTest::newRow("query after a conflict acts on the conflict")
         << QList<QJsonObject>{stateObject(Assist::Established, Major::Conflict, Minor::None),
                               stateObject(Assist::Established, Major::Querying, Minor::None)}
-        << announced + QStringList{"PanelControl::versionClicked " + kStoredPath + " 0",
-                                   "CloudDataControl::useVersionPanel",
-                                   "ActionControl::onFileClicked button " + kStoredPath}
+        << announced +
+               QStringList{QStringLiteral("PanelControl::versionClicked %1 0").arg(kStoredPath),
+                           QStringLiteral("CloudDataControl::useVersionPanel"), fileClicked}
         << "2|10|0"
         << "2|4|0";
-    QTest::newRow("offline")
-        << QList<QJsonObject>{stateObject(Assist::Established, Major::Offline, Minor::None)}
-        << announced + QStringList{"ActionControl::onFileClicked button " + kStoredPath} << "2|21|0"
-        << "2|21|0";
+    QTest::newRow("offline") << QList<QJsonObject>{stateObject(Assist::Established, Major::Offline,
+                                                               Minor::None)}
+                             << announced + QStringList{fileClicked} << "2|21|0"
+                             << "2|21|0";
 }
 
 void ClickRoadTest::clickReachesHost() {
@@ -91,7 +89,7 @@ void ClickRoadTest::clickReachesHost() {
     QFETCH(QString, reportedState);
     QFETCH(QString, loggedState);
 
-    const QJsonObject itemInfo{{"filePath", kPath}};
+    const QJsonObject itemInfo{{QStringLiteral("filePath"), kPath}};
     for (const QJsonObject& state : states)
         getNotifyReceiverObj()->updateStateMgrInfo(button, kPath, itemInfo, state, {});
     clearJournals(host);
@@ -103,10 +101,13 @@ void ClickRoadTest::clickReachesHost() {
     const QList<hostplatform::DcEvent> events = clickEvents();
     QCOMPARE(events.size(), 1);
     const QHash<QString, QString>& p = events.first().params;
-    QCOMPARE(p.value("assiststate") + '|' + p.value("majorstate") + '|' + p.value("minorstate"),
-             reportedState);
     QCOMPARE(
-        logLinesOf(kDoAction),
+        QStringList({p.value(QStringLiteral("assiststate")), p.value(QStringLiteral("majorstate")),
+                     p.value(QStringLiteral("minorstate"))})
+            .join(QLatin1Char('|')),
+        reportedState);
+    QCOMPARE(
+        logLinesOf(QLatin1String(kDoAction)),
         QStringList{QStringLiteral("filePath=%1, cloudState=%2").arg(kStoredPath, loggedState)});
 }
 

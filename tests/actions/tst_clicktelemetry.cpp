@@ -7,6 +7,14 @@ namespace {
 
 const QString kPath = QStringLiteral("C:/Docs/Plan.xlsx");
 
+// The expected "name=value" parameters of a row, written as plain text.
+QStringList paramList(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromLatin1(text);
+    return list;
+}
+
 // "key=value" lines, sorted, so a difference shows which parameter is wrong.
 QStringList sortedParams(const QHash<QString, QString>& params) {
     QStringList lines;
@@ -95,7 +103,7 @@ void ClickTelemetryTest::stateNames_data() {
         << none << false << none
         << "cooperateing" << "errorcode_null";
     QTest::newRow("5 own lock in other letter case")
-        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByPc, false, false, "U-1001")
+        << stateObject(Assist::Established, Major::NotUploaded, Minor::NotUploadedPlain, Lock::LockedByPc, false, false, QStringLiteral("U-1001"))
         << none << true << me
         << "lockedbyotherdevice" << "errorcode_null";
     QTest::newRow("5 own lock from a mobile")
@@ -111,7 +119,7 @@ void ClickTelemetryTest::stateNames_data() {
         << none << true << me
         << "cooperateing" << "errorcode_null";
     QTest::newRow("6 locked by another user's PC")
-        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::LockedByPc, false, false, "u-2")
+        << stateObject(Assist::Established, Major::Synced, Minor::None, Lock::LockedByPc, false, false, QStringLiteral("u-2"))
         << none << true << me
         << "lockedbypc" << "errorcode_null";
     QTest::newRow("7 locked by a mobile")
@@ -251,8 +259,8 @@ void ClickTelemetryTest::stateNames() {
 
     const QHash<QString, QString> params = clickAndTakeParams(file);
 
-    QCOMPARE(params.value("btnstatus"), btnstatus);
-    QCOMPARE(params.value("errorcode"), errorcode);
+    QCOMPARE(params.value(QStringLiteral("btnstatus")), btnstatus);
+    QCOMPARE(params.value(QStringLiteral("errorcode")), errorcode);
 }
 
 void ClickTelemetryTest::parameterMap_data() {
@@ -264,49 +272,52 @@ void ClickTelemetryTest::parameterMap_data() {
     QTest::addColumn<QString>("appName");
     QTest::addColumn<QStringList>("expected"); // besides the state's own parameters
 
-    const QJsonObject plain{{"fileId", "f-1"}, {"groupType", "team"}, {"errCode", 0}};
+    const QJsonObject plain{{QStringLiteral("fileId"), QStringLiteral("f-1")},
+                            {QStringLiteral("groupType"), QStringLiteral("team")},
+                            {QStringLiteral("errCode"), 0}};
     QJsonObject shared = plain;
-    shared.insert("isOpenCollaboration", true);
-    const QJsonObject noFileId{{"groupType", "personal"}, {"errCode", 42}};
+    shared.insert(QStringLiteral("isOpenCollaboration"), true);
+    const QJsonObject noFileId{{QStringLiteral("groupType"), QStringLiteral("personal")},
+                               {QStringLiteral("errCode"), 42}};
     const QString app = QStringLiteral("hostoffice");
 
     // clang-format off
     QTest::newRow("no file id: lock status invalid")
         << noFileId << true << false << false << QVariant() << app
-        << QStringList{"btntype=1", "error=42", "filetype=hostoffice", "grouptype=personal",
-                       "lockstatus=invalid", "status=cooperation_off"};
+        << paramList({"btntype=1", "error=42", "filetype=hostoffice", "grouptype=personal",
+                       "lockstatus=invalid", "status=cooperation_off"});
     QTest::newRow("not locked")
         << plain << false << false << false << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=0", "status=cooperation_off"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=0", "status=cooperation_off"});
     QTest::newRow("locked")
         << plain << true << false << false << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=1", "status=cooperation_off"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=1", "status=cooperation_off"});
     QTest::newRow("locked, co-editing in escape mode reads unlocked")
         << shared << true << true << true << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=0", "phase=client_cloud_switch_display", "status=cooperation_on"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=0", "phase=client_cloud_switch_display", "status=cooperation_on"});
     QTest::newRow("locked, co-editing without escape mode")
         << shared << true << false << true << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=1", "phase=client_cloud_switch", "status=cooperation_on"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=1", "phase=client_cloud_switch", "status=cooperation_on"});
     QTest::newRow("locked, escape mode without co-editing")
         << plain << true << true << true << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=1", "phase=client_cloud_switch_display", "status=cooperation_off"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=1", "phase=client_cloud_switch_display", "status=cooperation_off"});
     QTest::newRow("escape mode, switch off: no phase")
         << shared << false << true << false << QVariant() << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=0", "status=cooperation_on"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=0", "status=cooperation_on"});
     QTest::newRow("icon-only display type")
         << plain << false << false << false << QVariant(0) << QStringLiteral("hostsheet")
-        << QStringList{"btntype=0", "error=0", "filetype=hostsheet", "grouptype=team",
-                       "lockstatus=0", "status=cooperation_off"};
+        << paramList({"btntype=0", "error=0", "filetype=hostsheet", "grouptype=team",
+                       "lockstatus=0", "status=cooperation_off"});
     QTest::newRow("display type stored as 2")
         << plain << false << false << false << QVariant(2) << app
-        << QStringList{"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
-                       "lockstatus=0", "status=cooperation_off"};
+        << paramList({"btntype=1", "error=0", "filetype=hostoffice", "grouptype=team",
+                       "lockstatus=0", "status=cooperation_off"});
     // clang-format on
 }
 
@@ -330,24 +341,25 @@ void ClickTelemetryTest::parameterMap() {
 
     const QHash<QString, QString> params = clickAndTakeParams(file);
 
-    expected << "assiststate=2"
-             << "btnstatus=sync"
-             << "errorcode=errorcode_null"
-             << "majorstate=6"
-             << "minorstate=0";
+    expected << paramList({"assiststate=2", "btnstatus=sync", "errorcode=errorcode_null",
+                           "majorstate=6", "minorstate=0"});
     expected.sort();
     QCOMPARE(sortedParams(params), expected);
-    const QString fileId = itemInfo.value("fileId").toString();
-    const QStringList lockQueries = host.journal.calls.filter("CloudDataControl::isLocked");
-    QCOMPARE(lockQueries, fileId.isEmpty() ? QStringList()
-                                           : QStringList{"CloudDataControl::isLocked " + fileId});
+    const QString fileId = itemInfo.value(QLatin1String("fileId")).toString();
+    const QStringList lockQueries =
+        host.journal.calls.filter(QStringLiteral("CloudDataControl::isLocked"));
+    QCOMPARE(lockQueries,
+             fileId.isEmpty()
+                 ? QStringList()
+                 : QStringList{QStringLiteral("CloudDataControl::isLocked ") + fileId});
 }
 
 void ClickTelemetryTest::escapeModeReadAtEveryClick() {
     applySwitches({false, false, true});
     host.cloud.locked = true;
     ClickedFile file(kPath);
-    file.push({{"fileId", "f-9"}, {"isOpenCollaboration", true}},
+    file.push({{QStringLiteral("fileId"), QStringLiteral("f-9")},
+               {QStringLiteral("isOpenCollaboration"), true}},
               stateObject(Assist::Established, Major::Synced, Minor::None));
 
     const QHash<QString, QString> before = clickAndTakeParams(file);
@@ -356,12 +368,12 @@ void ClickTelemetryTest::escapeModeReadAtEveryClick() {
     writeEscapeMode(false);
     const QHash<QString, QString> after = clickAndTakeParams(file);
 
-    QCOMPARE(before.value("lockstatus"), QStringLiteral("1"));
-    QCOMPARE(before.value("phase"), QStringLiteral("client_cloud_switch"));
-    QCOMPARE(during.value("lockstatus"), QStringLiteral("0"));
-    QCOMPARE(during.value("phase"), QStringLiteral("client_cloud_switch_display"));
-    QCOMPARE(after.value("lockstatus"), QStringLiteral("1"));
-    QCOMPARE(after.value("phase"), QStringLiteral("client_cloud_switch"));
+    QCOMPARE(before.value(QStringLiteral("lockstatus")), QStringLiteral("1"));
+    QCOMPARE(before.value(QStringLiteral("phase")), QStringLiteral("client_cloud_switch"));
+    QCOMPARE(during.value(QStringLiteral("lockstatus")), QStringLiteral("0"));
+    QCOMPARE(during.value(QStringLiteral("phase")), QStringLiteral("client_cloud_switch_display"));
+    QCOMPARE(after.value(QStringLiteral("lockstatus")), QStringLiteral("1"));
+    QCOMPARE(after.value(QStringLiteral("phase")), QStringLiteral("client_cloud_switch"));
 }
 
 VDR_TEST_MAIN(ClickTelemetryTest)

@@ -6,7 +6,6 @@
 #include "common/accessibilityrecorder.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
-#include "deletingpanelcontrol.h"
 
 #include "button/kcaaccessibleannouncer.h"
 #include "button/kcastartupgrace.h"
@@ -98,8 +97,6 @@ private slots:
     void activationDispatchesAsLeftClick();
     void guardsHoldForEveryActivation_data();
     void guardsHoldForEveryActivation();
-    void hostMayDeleteButtonOnActivation_data();
-    void hostMayDeleteButtonOnActivation();
 
     void tabReachesButtonAfterToolbarItemBeforeIt();
     void tabPlaceInOtherContainers_data();
@@ -307,30 +304,6 @@ void TestFileStateButtonAccess::guardsHoldForEveryActivation() {
 
     QCOMPARE(host->journal.calls, QStringList());
     QCOMPARE(clickEventCount(), 0);
-}
-
-void TestFileStateButtonAccess::hostMayDeleteButtonOnActivation_data() {
-    QTest::addColumn<Activation>("how");
-    QTest::newRow("Space") << Activation::Space;
-    QTest::newRow("accessible press") << Activation::PressAction;
-    QTest::newRow("left click") << Activation::Mouse;
-}
-
-void TestFileStateButtonAccess::hostMayDeleteButtonOnActivation() {
-    QFETCH(Activation, how);
-    DeletingPanelControl panel(&host->journal);
-    KCAUiHandler::instance()->setPanelControl(&panel);
-    build();
-    showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
-    panel.deleting.button = button.data();
-    panel.deleting.deleteOn = QStringLiteral("btnClicked");
-    host->journal.clear();
-
-    activate(how);
-
-    QVERIFY(!button);
-    QCOMPARE(host->journal.calls.count("ButtonView::notify btnClicked {}"), 1);
 }
 
 // From the toolbar's first host button, Tab goes through the toolbar in its

@@ -3,9 +3,9 @@
 // the click handed to the click actions.
 
 #include "buttonfixture.h"
+#include "common/buttonwindow.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
-#include "deletingpanelcontrol.h"
 
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
@@ -62,14 +62,13 @@ private slots:
     void clickSendsStateBeforeChecking_data();
     void clickSendsStateBeforeChecking();
     void neverShownButtonIsNotClickable();
-    void hostMayDeleteButtonInItsHandlers_data();
-    void hostMayDeleteButtonInItsHandlers();
 
 private:
     void push(const QJsonObject& cloudState);
     QStringList logLinesOf(const QString& where) const;
 
     RecordingHost* host = nullptr;
+    std::unique_ptr<ButtonWindow> shown;
     KMainWindow* window = nullptr;
     KRbQuickToolbar* toolbar = nullptr;
     KCAFileStateButton* button = nullptr;
@@ -87,27 +86,18 @@ void TestFileStateButtonEvents::init() {
     applySwitches(Switches());
     host = new RecordingHost;
     host->panel.recordButtonView = false;
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    KCAOptControl::instance()->setActionControl(&host->action);
-    KCAStateMgr::instance()->setCloudDataControl(&host->cloud);
-
-    window = new KMainWindow;
-    window->setGeometry(50, 50, 600, 200);
-    toolbar = new KRbQuickToolbar(window);
-    window->setCentralWidget(toolbar);
-    button = new KCAFileStateButton(toolbar, 1);
-    toolbar->addButton(button);
-    button->bindQuickToolBar(0);
+    shown = std::make_unique<ButtonWindow>(host);
+    window = shown->window;
+    toolbar = shown->toolbar;
+    button = qobject_cast<KCAFileStateButton*>(shown->button.data());
+    QVERIFY(button);
 }
 
 void TestFileStateButtonEvents::cleanup() {
-    // A test may have put its own panel control in place.
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    delete window;
+    // A test may have taken the panel control away.
+    setControls(host);
+    shown.reset();
     window = nullptr;
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    KCAOptControl::instance()->setActionControl(nullptr);
-    KCAStateMgr::instance()->setCloudDataControl(nullptr);
     delete host;
     host = nullptr;
 }
@@ -370,36 +360,6 @@ void TestFileStateButtonEvents::neverShownButtonIsNotClickable() {
     window->show();
     emit button->LButtonClicked();
     QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
-}
-
-void TestFileStateButtonEvents::hostMayDeleteButtonInItsHandlers_data() {
-    QTest::addColumn<QString>("deleteOn");
-    QTest::newRow("display change") << QString("displayStateChanged");
-    QTest::newRow("tooltip") << QString("tooltip");
-    QTest::newRow("click") << QString("btnClicked");
-}
-
-void TestFileStateButtonEvents::hostMayDeleteButtonInItsHandlers() {
-    QFETCH(QString, deleteOn);
-    DeletingPanelControl panel(&host->journal);
-    KCAUiHandler::instance()->setPanelControl(&panel);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    push(cloudStateJson(2, 6, 0));
-    QPointer<KCAFileStateButton> guarded(button);
-    panel.deleting.button = button;
-    panel.deleting.deleteOn = deleteOn;
-
-    if (deleteOn == QLatin1String("tooltip")) {
-        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(button, &help);
-    } else if (deleteOn == QLatin1String("btnClicked")) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        push(cloudStateJson(2, 1, 101));
-    }
-
-    QVERIFY(!guarded);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonEvents)

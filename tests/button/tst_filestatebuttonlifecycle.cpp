@@ -61,28 +61,6 @@ public:
     QStringList seen;
 };
 
-// A panel control whose button view deletes the button it is told about.
-class DeletingPanelControl : public RecordingPanelControl {
-public:
-    using RecordingPanelControl::RecordingPanelControl;
-    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
-        RecordingPanelControl::buttonView(button);
-        toDelete = button;
-        return &deletingView;
-    }
-    struct DeletingView : RecordingButtonView {
-        DeletingView(DeletingPanelControl* p)
-            : RecordingButtonView(p->journal)
-            , panel(p) {}
-        void notify(const QString& name, const QJsonObject& data) override {
-            RecordingButtonView::notify(name, data);
-            delete panel->toDelete.data();
-        }
-        DeletingPanelControl* panel;
-    } deletingView{this};
-    QPointer<QWidget> toDelete;
-};
-
 QStringList localMethods(const QMetaObject* mo) {
     QStringList methods;
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
@@ -126,7 +104,6 @@ private slots:
     void firstShowKeepsEarlierState_data();
     void firstShowKeepsEarlierState();
     void factoryBuildsNamedBoundButton();
-    void factoryGivesNoButtonTheHostDeleted();
 
 private:
     RecordingHost* host = nullptr;
@@ -407,21 +384,6 @@ void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {
     QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
     emit toolbar->spaceLevelChanged(2);
     QCOMPARE(ButtonTestProbe::spaceLevel(button), 2);
-}
-
-void TestFileStateButtonLifecycle::factoryGivesNoButtonTheHostDeleted() {
-    DeletingPanelControl panel(&host->journal);
-    KCAUiHandler::instance()->setPanelControl(&panel);
-    KMainWindow window;
-    auto* toolbar = new KRbQuickToolbar;
-    window.setMenuWidget(toolbar);
-
-    QWidget* created = KCAUiHandler::instance()->createButton(toolbar, 1, 7);
-
-    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
-    QVERIFY(toolbar->findChildren<KCAFileStateButton*>().isEmpty());
-    QCOMPARE(created, nullptr);
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonLifecycle)

@@ -4,21 +4,17 @@
 // (tests/common/scribblingallocator.cpp), so a destroyed object read again
 // crashes the test; the *_asan build finds the same under AddressSanitizer.
 
-#include "common/perbuttonviews.h"
+#include "common/actinghost.h"
+#include "common/buttonwindow.h"
 #include "common/scribblingallocator.h"
+#include "common/statecodenames.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
 
 #include "frame/virededurerozu.h"
-#include "host/ikcaactioncontrol.h"
-#include "host/ikcabuttonview.h"
-#include "host/ikcaclouddatacontrol.h"
-#include "host/ikcapanelcontrol.h"
-#include "host/ikcastateobserver.h"
 
-#include <kmainwindow.h>
-#include <krbquicktoolbar.h>
-
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QHelpEvent>
 #include <QThread>
 #include <QToolButton>
@@ -29,94 +25,22 @@
 #include <vector>
 
 using namespace zizuredarazar;
+using namespace vdrtest;
 
 namespace {
 
-// All five host objects in one, each call named "Object::operation". When a
-// call's name is the one armed ("name#n": its n-th call), the host runs its
-// action there, inside the call, as a host that deletes a button or swaps a
-// control in a callback. With viewPerButton it keeps one view object per
-// button and frees it when the button is released, as hosts do; otherwise it
-// is every button's view itself.
-class ActingHost : public IKCAPanelControl,
-                   public IKCAStateObserver,
-                   public IKCAButtonView,
-                   public IKCAActionControl,
-                   public IKCACloudDataControl {
-public:
-    IKCAStateObserver* createStateObserver(int, QPointer<QWidget>) override {
-        hit("PanelControl::createStateObserver");
-        return this;
-    }
-    void releaseButton(QPointer<QWidget> button) override {
-        hit("PanelControl::releaseButton");
-        views.release(button);
-    }
-    IKCAButtonView* buttonView(QPointer<QWidget> button) override {
-        IKCAButtonView* view = viewPerButton ? views.viewFor(button) : this;
-        hit("PanelControl::buttonView");
-        return view;
-    }
-    void versionClicked(const KCAStateRelatedItemInfo&, int) override {
-        hit("PanelControl::versionClicked");
-    }
-    bool isPanelShown(int, const QString&) override {
-        hit("PanelControl::isPanelShown");
-        return panelShown;
-    }
-    void stateChanged(const KCAStateInfo&, const KCAStateRelatedItemInfo&,
-                      const QJsonObject&) override {
-        hit("StateObserver::stateChanged");
-    }
-    void showPanel(int, const KCAStateInfo&, const KCAStateRelatedItemInfo&,
-                   const QJsonObject&) override {
-        hit("ButtonView::showPanel");
-    }
-    void showToolTip(const QPoint&) override { hit("ButtonView::showToolTip"); }
-    void notify(const QString& name, const QJsonObject&) override {
-        hit("ButtonView::notify " + name);
-    }
-    void onFileClicked(QPointer<QWidget>, const KCAStateRelatedItemInfo&) override {
-        hit("ActionControl::onFileClicked");
-    }
-    void onModifiedClicked() override { hit("ActionControl::onModifiedClicked"); }
-    void onNotUploadedClicked(bool) override { hit("ActionControl::onNotUploadedClicked"); }
-    void onNotUploadedOtherClicked() override { hit("ActionControl::onNotUploadedOtherClicked"); }
-    bool useVersionPanel() override {
-        hit("CloudDataControl::useVersionPanel");
-        return versionPanel;
-    }
-    bool isLocked(const QString&) override {
-        hit("CloudDataControl::isLocked");
-        return false;
-    }
-
-    void arm(const QString& call, std::function<void()> what) {
-        armed = call.section('#', 0, 0);
-        armedOccurrence = call.contains('#') ? call.section('#', 1).toInt() : 1;
-        action = std::move(what);
-        fired = false;
-        seen = 0;
-    }
-    void hit(const QString& call) {
-        calls << call;
-        if (call != armed || fired || ++seen < armedOccurrence)
-            return;
-        fired = true;
-        action();
-    }
-
-    QStringList calls;
-    QString armed;
-    int armedOccurrence = 1;
-    int seen = 0;
-    std::function<void()> action;
-    bool fired = false;
-    bool viewPerButton = false;
-    vdrtest::PerButtonViews views{[this](const QString& call) { hit(call); }};
-    bool versionPanel = false;
-    bool panelShown = false;
+// How a row makes the host reach its call.
+enum class Reach {
+    Push,        // a state pushed through the notification interface
+    ToolTip,     // the tool tip asked for
+    Paint,       // the button painted
+    Click,       // a left click
+    Space,       // the Space key
+    PressAction, // the accessible press action, as a screen reader gives it
+    Build,       // the factory building the window's button
 };
+
+const char kClickEvent[] = "nuo_cooperationarea_sync_clickonbtn2022";
 
 IKCANotifyReceiverProxy* receiver() {
     return getNotifyReceiverObj();
@@ -129,11 +53,28 @@ QJsonObject report(const QString& path) {
 }
 
 int majorState(const QString& path) {
-    return report(path).value("cloudState").toObject().value("majorState").toInt();
+    return report(path)
+        .value(QLatin1String("cloudState"))
+        .toObject()
+        .value(QLatin1String("majorState"))
+        .toInt();
 }
 
-QJsonObject cloud(int major, int minor = 0, int assist = 2) {
-    return {{"assistState", assist}, {"majorState", major}, {"minorState", minor}};
+QJsonObject cloud(int major, int minor = Minor::None, int assist = Assist::Established) {
+    return {{QStringLiteral("assistState"), assist},
+            {QStringLiteral("majorState"), major},
+            {QStringLiteral("minorState"), minor}};
+}
+
+QJsonObject cloudState(int major, int minor = Minor::None) {
+    return {{QStringLiteral("cloudState"), cloud(major, minor)}};
+}
+
+void describe(ButtonWindow& w, const QString& path, const QJsonObject& state = {}) {
+    receiver()->updateStateMgrInfo(
+        w.button, path,
+        {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f-1")}},
+        state, {});
 }
 
 void runOnWorker(std::function<void()> work) {
@@ -141,32 +82,6 @@ void runOnWorker(std::function<void()> work) {
     thread->start();
     thread->wait();
 }
-
-// A document window as a host builds it: a main window, its quick toolbar,
-// the module's button in it.
-struct Window {
-    Window() {
-        window = new KMainWindow;
-        window->setGeometry(40, 40, 480, 120);
-        auto* toolbar = new KRbQuickToolbar(window);
-        window->setCentralWidget(toolbar);
-        button = initZizuredarAzarButton(toolbar, 1, 0);
-        if (button)
-            toolbar->addButton(qobject_cast<QToolButton*>(button.data()));
-        window->show();
-    }
-    ~Window() { delete window.data(); }
-    void describe(const QString& path, const QJsonObject& state = {}) {
-        receiver()->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f-1"}}, state,
-                                       {});
-    }
-    QString text() const {
-        auto* b = qobject_cast<QToolButton*>(button.data());
-        return b ? b->text() : QString();
-    }
-    QPointer<KMainWindow> window;
-    QPointer<QWidget> button;
-};
 
 void click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
@@ -177,7 +92,25 @@ void toolTip(QWidget* button) {
     QCoreApplication::sendEvent(button, &e);
 }
 
+void pressAction(QWidget* button) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The click events reported, each as its button's major state.
+QStringList clicksReported() {
+    QStringList majors;
+    for (const hostplatform::DcEvent& e : hostplatform::dcJournal()) {
+        if (e.name == QLatin1String(kClickEvent))
+            majors << e.params.value(QStringLiteral("majorstate"));
+    }
+    return majors;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reach)
 
 class TestLifetime : public QObject {
     Q_OBJECT
@@ -202,9 +135,9 @@ private slots:
 private:
     void exportsCalledOutOfOrder();
     // Puts the window's button into the state the row needs and shows it.
-    void prepare(Window& w, const QString& path, int major, int minor, bool dirty);
-    // Makes the host reach the call a row names.
-    void trigger(Window& w, const QString& call, const QString& path);
+    void prepare(ButtonWindow& w, const QString& path, int major, int minor, bool dirty);
+    // Makes the host reach the row's call.
+    void trigger(ButtonWindow& w, Reach reach, const QString& path);
     // The module still works: a new window hears of its file.
     void moduleStillServes();
 
@@ -216,20 +149,18 @@ private:
 void TestLifetime::exportsCalledOutOfOrder() {
     ActingHost early;
     QCOMPARE(getNotifyReceiverObj(), nullptr);
-    QJsonObject out{{"host", 1}};
-    QVERIFY(getStateMgrInfo("/early/a.docx", out));
-    QCOMPARE(out.value("host").toInt(), 1);
+    QJsonObject out{{QStringLiteral("host"), 1}};
+    QVERIFY(getStateMgrInfo(QStringLiteral("/early/a.docx"), out));
+    QCOMPARE(out.value(QLatin1String("host")).toInt(), 1);
     uninitZizuredarAzar();
-    setPanelControl(&early);
-    setActionControl(&early);
-    setCloudDataContorl(&early);
+    setControls(&early);
     {
-        Window before; // a button built before init is adopted by it
+        ButtonWindow before; // a button built before init is adopted by it
         QVERIFY(before.button);
         setPanelControl(nullptr);
         QVERIFY(initZizuredarAzar());
-        before.describe("/early/a.docx", {{"cloudState", cloud(10)}});
-        QCOMPARE(majorState("/early/a.docx"), 10);
+        describe(before, QStringLiteral("/early/a.docx"), cloudState(Major::Conflict));
+        QCOMPARE(majorState(QStringLiteral("/early/a.docx")), int(Major::Conflict));
         QCOMPARE(before.text(), QStringLiteral("Is In Conflict"));
         click(before.button);
         toolTip(before.button);
@@ -239,30 +170,25 @@ void TestLifetime::exportsCalledOutOfOrder() {
     uninitZizuredarAzar();
     QVERIFY(initZizuredarAzar());
     QVERIFY(getNotifyReceiverObj());
-    setActionControl(nullptr);
-    setCloudDataContorl(nullptr);
-    QVERIFY(early.calls.contains("PanelControl::createStateObserver"));
+    setControls(nullptr);
+    QCOMPARE(early.journal.count(QStringLiteral("PanelControl::createStateObserver")), 1);
 }
 
 void TestLifetime::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     host = std::make_unique<ActingHost>();
     QVERIFY(initZizuredarAzar());
-    setPanelControl(host.get());
-    setActionControl(host.get());
-    setCloudDataContorl(host.get());
+    setControls(host.get());
 }
 
 void TestLifetime::cleanup() {
-    setPanelControl(nullptr);
-    setActionControl(nullptr);
-    setCloudDataContorl(nullptr);
+    setControls(nullptr);
     host.reset();
 }
 
 void TestLifetime::moduleStillServes() {
-    Window fresh;
-    fresh.describe("/still/serves.docx", {{"cloudState", cloud(10)}});
+    ButtonWindow fresh;
+    describe(fresh, QStringLiteral("/still/serves.docx"), cloudState(Major::Conflict));
     QCOMPARE(fresh.text(), QStringLiteral("Is In Conflict"));
 }
 
@@ -277,23 +203,26 @@ void TestLifetime::closedWithPushesQueued_data() {
 // starts from scratch, and nothing of the closed button is read.
 void TestLifetime::closedWithPushesQueued() {
     QFETCH(bool, wholeWindow);
-    const QString path = "/queued/closed.docx";
-    auto w = std::make_unique<Window>();
-    w->describe(path, {{"cloudState", cloud(6)}});
+    const QString path = QStringLiteral("/queued/closed.docx");
+    auto w = std::make_unique<ButtonWindow>();
+    describe(*w, path, cloudState(Major::Synced));
     QPointer<QWidget> related = w->button;
     runOnWorker([related, path] {
         for (int i = 0; i < 50; ++i) {
-            receiver()->updateStateMgrInfo(related.data(), path,
-                                           {{"filePath", path}, {"fileId", "gone"}},
-                                           {{"cloudState", cloud(13 + i % 2)}}, {});
-            receiver()->updateCloudState(path, cloud(i % 2 ? 16 : 7), {});
+            receiver()->updateStateMgrInfo(
+                related.data(), path,
+                {{QStringLiteral("filePath"), path},
+                 {QStringLiteral("fileId"), QStringLiteral("gone")}},
+                cloudState(i % 2 ? Major::DownloadWaiting : Major::Uploading), {});
+            receiver()->updateCloudState(
+                path, cloud(i % 2 ? Major::Downloading : Major::NewerVersion), {});
         }
     });
     if (wholeWindow)
         w.reset();
     else
         delete w->button.data();
-    QTRY_COMPARE(majorState(path), 16);
+    QTRY_COMPARE(majorState(path), int(Major::Downloading));
     moduleStillServes();
 }
 
@@ -302,17 +231,18 @@ void TestLifetime::closedWithPushesQueued() {
 // plain build forces it, and the row fails if it did not happen). The
 // queued pushes that named the closed button must not describe the new one.
 void TestLifetime::newButtonAtTheClosedOnesAddress() {
-    const QString oldPath = "/reused/closed.docx";
-    const QString newPath = "/reused/new.docx";
-    Window w;
-    QWidget* toolbar = w.button->parentWidget();
-    w.describe(oldPath, {{"cloudState", cloud(6)}});
+    const QString oldPath = QStringLiteral("/reused/closed.docx");
+    const QString newPath = QStringLiteral("/reused/new.docx");
+    ButtonWindow w;
+    QWidget* toolbar = w.toolbar;
+    describe(w, oldPath, cloudState(Major::Synced));
     QWidget* closed = w.button.data();
     runOnWorker([closed, oldPath] {
         for (int i = 0; i < 20; ++i) {
             receiver()->updateStateMgrInfo(closed, oldPath,
-                                           {{"filePath", oldPath}, {"fileId", "closed"}},
-                                           {{"cloudState", cloud(10)}}, {});
+                                           {{QStringLiteral("filePath"), oldPath},
+                                            {QStringLiteral("fileId"), QStringLiteral("closed")}},
+                                           cloudState(Major::Conflict), {});
         }
     });
     std::vector<QPointer<QWidget>> tries;
@@ -340,109 +270,206 @@ void TestLifetime::newButtonAtTheClosedOnesAddress() {
     auto* button = qobject_cast<QToolButton*>(reused);
     const QString before = button->text();
 
-    QTRY_COMPARE(majorState(oldPath), 10);
+    QTRY_COMPARE(majorState(oldPath), int(Major::Conflict));
     QCoreApplication::processEvents();
     QCOMPARE(button->text(), before);
-    receiver()->updateCloudState(oldPath, cloud(7), {});
+    receiver()->updateCloudState(oldPath, cloud(Major::NewerVersion), {});
     QCOMPARE(button->text(), before);
-    receiver()->updateStateMgrInfo(reused, newPath, {{"filePath", newPath}},
-                                   {{"cloudState", cloud(10)}}, {});
+    receiver()->updateStateMgrInfo(reused, newPath, {{QStringLiteral("filePath"), newPath}},
+                                   cloudState(Major::Conflict), {});
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
 }
 
 void TestLifetime::deletedInsideHostCall_data() {
     QTest::addColumn<QString>("call");
+    QTest::addColumn<Reach>("reach");
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
     QTest::addColumn<bool>("dirty");
     QTest::addColumn<bool>("versionPanel");
+    // The host hands one view to every button, null included, and never
+    // frees it; else one view per button, freed with its release.
+    QTest::addColumn<bool>("sharedView");
+    // The host calls that follow the deleting one, exactly. Empty: not
+    // checked beyond the release rule (a deletion is always followed by the
+    // release, so no row can mean "nothing follows").
+    QTest::addColumn<QStringList>("afterwards");
+    // A click the host was told of is reported, however the host cut it short.
+    QTest::addColumn<bool>("reported");
 
-    QTest::newRow("state observer") << "StateObserver::stateChanged" << 6 << 0 << false << false;
-    QTest::newRow("display notice")
-        << "ButtonView::notify displayStateChanged" << 6 << 0 << false << false;
-    QTest::newRow("button view for the tool tip")
-        << "PanelControl::buttonView" << 6 << 0 << false << false;
-    QTest::newRow("tool tip") << "ButtonView::showToolTip" << 6 << 0 << false << false;
-    QTest::newRow("isPanelShown while painting")
-        << "PanelControl::isPanelShown" << 6 << 0 << false << false;
-    QTest::newRow("click: versionClicked")
-        << "PanelControl::versionClicked" << 7 << 0 << false << false;
-    QTest::newRow("click: useVersionPanel")
-        << "CloudDataControl::useVersionPanel" << 7 << 0 << false << true;
-    QTest::newRow("click: version panel") << "ButtonView::showPanel" << 7 << 0 << false << true;
-    QTest::newRow("click: content panel") << "ButtonView::showPanel" << 6 << 0 << false << false;
-    QTest::newRow("click: button view for the content panel")
-        << "PanelControl::buttonView#2" << 6 << 0 << false << false;
-    QTest::newRow("click: onFileClicked")
-        << "ActionControl::onFileClicked" << 7 << 0 << false << false;
-    QTest::newRow("click: onModifiedClicked")
-        << "ActionControl::onModifiedClicked" << 6 << 0 << true << false;
-    QTest::newRow("click: onNotUploadedClicked")
-        << "ActionControl::onNotUploadedClicked" << 3 << 300 << false << false;
-    QTest::newRow("click: onNotUploadedOtherClicked")
-        << "ActionControl::onNotUploadedOtherClicked" << 3 << 0 << false << false;
-    QTest::newRow("click: btnClicked notice")
-        << "ButtonView::notify btnClicked" << 6 << 0 << false << false;
-    QTest::newRow("click: isLocked for telemetry")
-        << "CloudDataControl::isLocked" << 6 << 0 << false << false;
+    const QString path = QStringLiteral("/deleted/inside.docx");
+    const QString release = QStringLiteral("PanelControl::releaseButton");
+    const QString viewAsked = QStringLiteral("PanelControl::buttonView");
+    const QString isLocked = QStringLiteral("CloudDataControl::isLocked f-1");
+    const QString fileClickedNull = QStringLiteral("ActionControl::onFileClicked null ") + path;
+    const QStringList unchecked;
+    const auto row = [](const char* name, const char* call, Reach reach, int major) -> QTestData& {
+        return QTest::newRow(name) << QString::fromLatin1(call) << reach << major;
+    };
+    // clang-format off
+    row("state observer", "StateObserver::stateChanged", Reach::Push, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("display notice", "ButtonView::notify displayStateChanged", Reach::Push, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("button view for the tool tip", "PanelControl::buttonView", Reach::ToolTip, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("tool tip", "ButtonView::showToolTip", Reach::ToolTip, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("isPanelShown while painting", "PanelControl::isPanelShown", Reach::Paint, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("factory: display notice while binding", "ButtonView::notify displayStateChanged",
+        Reach::Build, Major::None)
+        << int(Minor::None) << false << false << false << QStringList{release} << false;
+    row("click: button view for the click", "PanelControl::buttonView", Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << false << QStringList{release} << false;
+    row("click: versionClicked", "PanelControl::versionClicked", Reach::Click, Major::NewerVersion)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("click: useVersionPanel", "CloudDataControl::useVersionPanel", Reach::Click,
+        Major::NewerVersion)
+        << int(Minor::None) << false << true << false << unchecked << true;
+    row("click: version panel", "ButtonView::showPanel", Reach::Click, Major::NewerVersion)
+        << int(Minor::None) << false << true << false << unchecked << true;
+    row("click: content panel", "ButtonView::showPanel", Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("click: button view for the content panel", "PanelControl::buttonView#2", Reach::Click,
+        Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("click: onFileClicked", "ActionControl::onFileClicked", Reach::Click, Major::NewerVersion)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("click: onModifiedClicked", "ActionControl::onModifiedClicked", Reach::Click,
+        Major::Synced)
+        << int(Minor::None) << true << false << false << unchecked << true;
+    row("click: onNotUploadedClicked", "ActionControl::onNotUploadedClicked", Reach::Click,
+        Major::NotUploaded)
+        << int(Minor::NotUploadedPlain) << false << false << false << unchecked << true;
+    row("click: onNotUploadedOtherClicked", "ActionControl::onNotUploadedOtherClicked",
+        Reach::Click, Major::NotUploaded)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("click: btnClicked notice", "ButtonView::notify btnClicked", Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << false
+        << QStringList{release, viewAsked, isLocked} << true;
+    row("click: btnClicked notice, then the file click", "ButtonView::notify btnClicked",
+        Reach::Click, Major::Offline)
+        << int(Minor::None) << false << false << false
+        << QStringList{release, fileClickedNull, isLocked} << true;
+    row("click: btnClicked notice, then the content panel", "ButtonView::notify btnClicked",
+        Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << true
+        << QStringList{release, viewAsked,
+                       QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6"),
+                       isLocked} << true;
+    row("click: btnClicked notice, then the version comparison", "ButtonView::notify btnClicked",
+        Reach::Click, Major::NewerVersion)
+        << int(Minor::None) << false << false << false
+        << QStringList{release, QStringLiteral("PanelControl::versionClicked ") + path + QStringLiteral(" 0"),
+                       QStringLiteral("CloudDataControl::useVersionPanel"), fileClickedNull, isLocked} << true;
+    row("click: isLocked for telemetry", "CloudDataControl::isLocked", Reach::Click, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << true;
+    row("Space: btnClicked notice", "ButtonView::notify btnClicked", Reach::Space, Major::Synced)
+        << int(Minor::None) << false << false << false
+        << QStringList{release, viewAsked, isLocked} << true;
+    row("accessible press: btnClicked notice", "ButtonView::notify btnClicked",
+        Reach::PressAction, Major::Synced)
+        << int(Minor::None) << false << false << false
+        << QStringList{release, viewAsked, isLocked} << true;
+    // clang-format on
 }
 
-void TestLifetime::prepare(Window& w, const QString& path, int major, int minor, bool dirty) {
-    w.describe(path, {{"cloudState", cloud(major, minor)},
-                      {"modifyInfo", QJsonObject{{"isDirty", dirty}}}});
-    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+void TestLifetime::prepare(ButtonWindow& w, const QString& path, int major, int minor, bool dirty) {
+    describe(w, path,
+             {{QStringLiteral("cloudState"), cloud(major, minor)},
+              {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isDirty"), dirty}}}});
+    QVERIFY(w.show());
     QCoreApplication::processEvents();
 }
 
-void TestLifetime::trigger(Window& w, const QString& call, const QString& path) {
-    if (call == "StateObserver::stateChanged" || call == "ButtonView::notify displayStateChanged") {
-        receiver()->updateCloudState(path, cloud(21), {});
-    } else if (call == "PanelControl::buttonView" || call == "ButtonView::showToolTip") {
+void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
+    switch (reach) {
+    case Reach::Push:
+        receiver()->updateCloudState(path, cloud(Major::Offline), {});
+        return;
+    case Reach::ToolTip:
         toolTip(w.button);
-    } else if (call == "PanelControl::isPanelShown") {
+        return;
+    case Reach::Paint:
         w.button->repaint();
-        QTRY_VERIFY(host->fired);
-    } else {
+        QTRY_VERIFY(host->fired());
+        return;
+    case Reach::Click:
         click(w.button);
+        return;
+    case Reach::Space:
+        QTest::keyClick(w.button, Qt::Key_Space);
+        return;
+    case Reach::PressAction:
+        pressAction(w.button);
+        return;
+    case Reach::Build:
+        QCOMPARE(w.makeButton(), nullptr);
+        return;
     }
 }
 
 // The host deletes the button inside one of its calls: the module touches
-// nothing of it afterwards, the host's call sequence stops there, and the
-// module goes on serving other windows.
+// nothing of it afterwards, the host's call sequence stops there, a click
+// the host was told of is still reported, and the module goes on serving
+// other windows.
 void TestLifetime::deletedInsideHostCall() {
     QFETCH(QString, call);
+    QFETCH(Reach, reach);
     QFETCH(int, major);
     QFETCH(int, minor);
     QFETCH(bool, dirty);
     QFETCH(bool, versionPanel);
-    host->versionPanel = versionPanel;
-    host->viewPerButton = true;
-    const QString path = "/deleted/inside.docx";
-    Window w;
-    prepare(w, path, major, minor, dirty);
+    QFETCH(bool, sharedView);
+    QFETCH(QStringList, afterwards);
+    QFETCH(bool, reported);
+    host->cloud.versionPanel = versionPanel;
+    host->panel.viewPerButton = !sharedView;
+    const QString path = QStringLiteral("/deleted/inside.docx");
+    const bool built = reach == Reach::Build;
+    ButtonWindow w(nullptr, built ? ButtonWindow::Button::NotYet : ButtonWindow::Button::Made);
+    if (built)
+        QVERIFY(w.show());
+    else
+        prepare(w, path, major, minor, dirty);
+    // The button the host last heard of: the window's, or the one the
+    // factory is building.
+    host->arm(call, [this] { delete host->panel.lastButton.data(); });
     QPointer<QWidget> button = w.button;
-    host->arm(call, [button] { delete button.data(); });
-    host->calls.clear();
+    host->journal.clear();
+    hostplatform::clearDcJournal();
 
-    trigger(w, call, path);
+    trigger(w, reach, path);
     QCoreApplication::processEvents();
     w.window->repaint();
 
-    QVERIFY2(host->fired, qPrintable(host->calls.join(", ")));
-    QVERIFY(!button);
-    QCOMPARE(host->calls.count("PanelControl::releaseButton"), 1);
-    QCOMPARE(host->views.liveViews(), 0);
+    const QStringList& calls = host->journal.calls;
+    QVERIFY2(host->fired(), qPrintable(calls.join(QStringLiteral(", "))));
+    QVERIFY(!button && !w.button);
+    QVERIFY(w.toolbar->findChildren<QToolButton*>().isEmpty());
+    QCOMPARE(host->journal.count(QStringLiteral("PanelControl::releaseButton")), 1);
+    QCOMPARE(host->panel.liveViews(), 0);
     // A host frees a button's view when it releases the button: a view handed
     // out before is never used after that; only one asked for anew may be.
     const QStringList afterRelease =
-        host->calls.mid(host->calls.indexOf("PanelControl::releaseButton") + 1);
-    bool viewAskedAnew = false;
+        calls.mid(host->journal.indexOf(QStringLiteral("PanelControl::releaseButton")) + 1);
+    bool viewAskedAnew = sharedView;
     for (const QString& later : afterRelease) {
-        viewAskedAnew = viewAskedAnew || later == "PanelControl::buttonView";
-        QVERIFY2(viewAskedAnew || !later.startsWith("ButtonView::"),
-                 qPrintable(afterRelease.join(", ")));
+        viewAskedAnew =
+            viewAskedAnew || CallJournal::isCall(later, QStringLiteral("PanelControl::buttonView"));
+        QVERIFY2(viewAskedAnew || !later.startsWith(QLatin1String("ButtonView::")),
+                 qPrintable(afterRelease.join(QStringLiteral(", "))));
     }
+    if (!afterwards.isEmpty()) {
+        int deleting = -1;
+        for (int i = 0; i < calls.size() && deleting < 0; ++i) {
+            if (CallJournal::isCall(calls.at(i), call.section(QLatin1Char('#'), 0, 0)))
+                deleting = i;
+        }
+        QCOMPARE(calls.mid(deleting + 1), afterwards);
+    }
+    QCOMPARE(clicksReported(), reported ? QStringList{QString::number(major)} : QStringList());
     moduleStillServes();
 }
 
@@ -450,34 +477,42 @@ void TestLifetime::deletedInsideHostCall() {
 // change, the host closes the second window. The walk over the file's buttons
 // skips the closed one, and every later push reaches the first alone.
 void TestLifetime::otherWindowClosedInsideObserver() {
-    const QString path = "/sibling/closed.docx";
-    Window first;
-    auto second = std::make_unique<Window>();
-    first.describe(path, {{"cloudState", cloud(6)}});
-    second->describe(path);
+    const QString path = QStringLiteral("/sibling/closed.docx");
+    ButtonWindow first;
+    auto second = std::make_unique<ButtonWindow>();
+    describe(first, path, cloudState(Major::Synced));
+    describe(*second, path);
     QPointer<QWidget> secondButton = second->button;
-    host->arm("StateObserver::stateChanged", [&second] { second.reset(); });
-    host->calls.clear();
+    host->arm(QStringLiteral("StateObserver::stateChanged"), [&second] { second.reset(); });
+    host->journal.clear();
 
-    receiver()->updateCloudState(path, cloud(10), {});
-    receiver()->updateCloudState(path, cloud(7), {});
+    receiver()->updateCloudState(path, cloud(Major::Conflict), {});
+    receiver()->updateCloudState(path, cloud(Major::NewerVersion), {});
 
-    QVERIFY(host->fired);
+    QVERIFY(host->fired());
     QVERIFY(!secondButton);
-    QCOMPARE(host->calls.count("StateObserver::stateChanged"), 2);
+    QCOMPARE(host->journal.count(QStringLiteral("StateObserver::stateChanged")), 2);
     QCOMPARE(first.text(), QStringLiteral("Has New Version"));
 }
 
 void TestLifetime::controlsChangedInsideHostCall_data() {
     QTest::addColumn<QString>("call");
-    QTest::addColumn<QString>("change");
-    const QStringList calls{
-        "StateObserver::stateChanged",  "ButtonView::notify displayStateChanged",
-        "PanelControl::isPanelShown",   "ButtonView::showToolTip",
-        "PanelControl::versionClicked", "CloudDataControl::useVersionPanel"};
-    for (const QString& call : calls) {
-        for (const char* change : {"panel replaced", "all null"})
-            QTest::newRow(qPrintable(call + ", " + change)) << call << QString(change);
+    QTest::addColumn<Reach>("reach");
+    QTest::addColumn<bool>("allNull");
+    const QList<QPair<QString, Reach>> calls{
+        {QStringLiteral("StateObserver::stateChanged"), Reach::Push},
+        {QStringLiteral("ButtonView::notify displayStateChanged"), Reach::Push},
+        {QStringLiteral("PanelControl::isPanelShown"), Reach::Paint},
+        {QStringLiteral("ButtonView::showToolTip"), Reach::ToolTip},
+        {QStringLiteral("PanelControl::versionClicked"), Reach::Click},
+        {QStringLiteral("CloudDataControl::useVersionPanel"), Reach::Click}};
+    for (const auto& call : calls) {
+        for (const bool allNull : {false, true}) {
+            const QString change =
+                allNull ? QStringLiteral("all null") : QStringLiteral("panel replaced");
+            QTest::newRow(qPrintable(call.first + QStringLiteral(", ") + change))
+                << call.first << call.second << allNull;
+        }
     }
 }
 
@@ -485,38 +520,36 @@ void TestLifetime::controlsChangedInsideHostCall_data() {
 // away, and frees the old ones: the module never calls a freed control again.
 void TestLifetime::controlsChangedInsideHostCall() {
     QFETCH(QString, call);
-    QFETCH(QString, change);
-    const QString path = "/changed/inside.docx";
+    QFETCH(Reach, reach);
+    QFETCH(bool, allNull);
+    const QString path = QStringLiteral("/changed/inside.docx");
     auto replacement = std::make_unique<ActingHost>();
-    Window w;
-    const bool clickRow = call.startsWith("PanelControl::versionClicked") ||
-                          call.startsWith("CloudDataControl::useVersionPanel");
-    prepare(w, path, clickRow ? 7 : 6, 0, false);
+    ButtonWindow w;
+    prepare(w, path, reach == Reach::Click ? Major::NewerVersion : Major::Synced, Minor::None,
+            false);
     ActingHost* old = host.get();
     host->arm(call, [&, old] {
-        ActingHost* next = change == "all null" ? nullptr : replacement.get();
-        setPanelControl(next);
-        setActionControl(next);
-        setCloudDataContorl(next);
-        old->calls << "freed";
+        setControls(allNull ? nullptr : replacement.get());
+        old->journal.calls << QStringLiteral("freed");
     });
-    host->calls.clear();
+    host->journal.clear();
 
-    trigger(w, call, path);
+    trigger(w, reach, path);
     QCoreApplication::processEvents();
-    receiver()->updateCloudState(path, cloud(10), {});
+    receiver()->updateCloudState(path, cloud(Major::Conflict), {});
     click(w.button);
     toolTip(w.button);
     w.button->repaint();
     QCoreApplication::processEvents();
 
-    QVERIFY2(host->fired, qPrintable(host->calls.join(", ")));
-    const QStringList afterFree = host->calls.mid(host->calls.indexOf("freed") + 1);
+    const QStringList& calls = host->journal.calls;
+    QVERIFY2(host->fired(), qPrintable(calls.join(QStringLiteral(", "))));
+    const QStringList afterFree = calls.mid(calls.indexOf(QStringLiteral("freed")) + 1);
     // The call that changed the controls may finish, nothing after it comes here.
-    QVERIFY2(afterFree.isEmpty(), qPrintable(afterFree.join(", ")));
-    if (change == "panel replaced") {
-        QVERIFY(replacement->calls.contains("StateObserver::stateChanged"));
-        QVERIFY(replacement->calls.contains("PanelControl::isPanelShown"));
+    QVERIFY2(afterFree.isEmpty(), qPrintable(afterFree.join(QStringLiteral(", "))));
+    if (!allNull) {
+        QVERIFY(replacement->journal.count(QStringLiteral("StateObserver::stateChanged")) > 0);
+        QVERIFY(replacement->journal.count(QStringLiteral("PanelControl::isPanelShown")) > 0);
     }
     delete w.window.data(); // while the replacement lives
     setPanelControl(nullptr);
@@ -525,37 +558,33 @@ void TestLifetime::controlsChangedInsideHostCall() {
 // A control set to null between calls makes each step that needs it do
 // nothing; handed back, it is used again.
 void TestLifetime::controlsNullBetweenCalls() {
-    const QString path = "/null/between.docx";
-    Window w;
-    prepare(w, path, 7, 0, false);
-    setPanelControl(nullptr);
-    setActionControl(nullptr);
-    setCloudDataContorl(nullptr);
-    host->calls.clear();
-    receiver()->updateCloudState(path, cloud(10), {});
+    const QString path = QStringLiteral("/null/between.docx");
+    ButtonWindow w;
+    prepare(w, path, Major::NewerVersion, Minor::None, false);
+    setControls(nullptr);
+    host->journal.clear();
+    receiver()->updateCloudState(path, cloud(Major::Conflict), {});
     click(w.button);
     toolTip(w.button);
     w.button->repaint();
     QCoreApplication::processEvents();
-    QCOMPARE(host->calls, QStringList());
+    QCOMPARE(host->journal.calls, QStringList());
     QCOMPARE(w.text(), QStringLiteral("Is In Conflict"));
 
-    setPanelControl(host.get());
-    setActionControl(host.get());
-    setCloudDataContorl(host.get());
-    receiver()->updateCloudState(path, cloud(7), {});
+    setControls(host.get());
+    receiver()->updateCloudState(path, cloud(Major::NewerVersion), {});
     click(w.button);
-    QVERIFY(host->calls.contains("StateObserver::stateChanged"));
-    QVERIFY(host->calls.contains("ActionControl::onFileClicked"));
+    QVERIFY(host->journal.count(QStringLiteral("StateObserver::stateChanged")) > 0);
+    QVERIFY(host->journal.count(QStringLiteral("ActionControl::onFileClicked")) > 0);
 }
 
 // Workers push while the host uninitialises and initialises the module again
 // on the GUI thread; pushes after the uninit still count. Every record ends
 // at its last push and the button shows its file's last state.
 void TestLifetime::uninitWhileWorkersPush() {
-    const QString shared = "/uninit/shared.docx";
-    Window w;
-    w.describe(shared, {{"cloudState", cloud(6)}});
+    const QString shared = QStringLiteral("/uninit/shared.docx");
+    ButtonWindow w;
+    describe(w, shared, cloudState(Major::Synced));
     std::atomic<bool> go{false};
     std::vector<std::unique_ptr<QThread>> workers;
     constexpr int kPushes = 400;
@@ -566,9 +595,10 @@ void TestLifetime::uninitWhileWorkersPush() {
             const QString own = QStringLiteral("/uninit/%1.docx").arg(t);
             for (int i = 1; i <= kPushes; ++i) {
                 receiver()->updateCloudState(own, cloud(i), {});
-                receiver()->updateLockInfo(shared, {}, {{"lockUserId", QString::number(t)}}, {});
+                receiver()->updateLockInfo(
+                    shared, {}, {{QStringLiteral("lockUserId"), QString::number(t)}}, {});
             }
-            receiver()->updateCloudState(own, cloud(10), {});
+            receiver()->updateCloudState(own, cloud(Major::Conflict), {});
         }));
         workers.back()->start();
     }
@@ -582,10 +612,10 @@ void TestLifetime::uninitWhileWorkersPush() {
     uninitZizuredarAzar();
     for (auto& worker : workers)
         worker->wait();
-    receiver()->updateCloudState(shared, cloud(10), {});
+    receiver()->updateCloudState(shared, cloud(Major::Conflict), {});
     for (int t = 0; t < 4; ++t)
-        QTRY_COMPARE(majorState(QStringLiteral("/uninit/%1.docx").arg(t)), 10);
-    QCOMPARE(majorState(shared), 10);
+        QTRY_COMPARE(majorState(QStringLiteral("/uninit/%1.docx").arg(t)), int(Major::Conflict));
+    QCOMPARE(majorState(shared), int(Major::Conflict));
     QCOMPARE(w.text(), QStringLiteral("Is In Conflict"));
     QVERIFY(initZizuredarAzar());
 }

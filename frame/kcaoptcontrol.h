@@ -9,7 +9,6 @@ namespace zizuredarazar {
 class IKCAActionControl;
 class IKCANotifyReceiverProxy;
 class KCANotifyReceiver;
-class KCAFileStateBtnActionHandler;
 class KCAStateRelatedItem;
 
 // Owns the notification receiver, keeps the host's action control and
@@ -34,9 +33,7 @@ private:
     KCAOptControl();
     ~KCAOptControl() override;
 
-    IKCAActionControl* m_actionControl = nullptr;
     QPointer<KCANotifyReceiver> m_notifyReceiver;
-    KCAFileStateBtnActionHandler* actionHandler = nullptr;
 };
 
 } // namespace zizuredarazar

@@ -34,7 +34,6 @@ private:
     QString addSkinSubPackage();
     QString installTranslation();
 
-    IKCAPanelControl* m_panelControl = nullptr;
     // What init has done and uninit must undo: the skin the sub-package went
     // into (gone with that skin), and whether the catalogue is installed.
     QPointer<KSkin> skinWithSubPackage;

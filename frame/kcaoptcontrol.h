@@ -11,8 +11,8 @@ class IKCANotifyReceiverProxy;
 class KCANotifyReceiver;
 class KCAStateRelatedItem;
 
-// Owns the notification receiver, keeps the host's action control and
-// dispatches button actions.
+// Owns the notification receiver and the click handler, hands the host's action
+// control to KCAHostControls and dispatches button actions.
 class KCAOptControl : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAOptControl)

@@ -11,8 +11,8 @@ namespace zizuredarazar {
 
 class IKCAPanelControl;
 
-// Registers the skin sub-package and translations, builds buttons, holds the
-// host's panel control.
+// Registers the skin sub-package and translations, builds buttons, hands the
+// host's panel control to KCAHostControls and moves the live buttons to it.
 class KCAUiHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAUiHandler)

@@ -1,8 +1,7 @@
 #include "kcafilestatebtnactionhandler.h"
 
 #include "frame/featureswitches.h"
-#include "frame/kcaoptcontrol.h"
-#include "frame/kcauihandler.h"
+#include "frame/kcahostcontrols.h"
 #include "frame/logging.h"
 #include "frame/settings.h"
 #include "frame/telemetry.h"
@@ -152,19 +151,19 @@ public:
                 showPanel(1, "TypeQuerying");
             return;
         case ClickRequest::FileClicked:
-            if (IKCAActionControl* control = KCAOptControl::instance()->actionControl())
+            if (IKCAActionControl* control = KCAHostControls::actionControl())
                 control->onFileClicked(button, info);
             return;
         case ClickRequest::ModifiedClicked:
-            if (IKCAActionControl* control = KCAOptControl::instance()->actionControl())
+            if (IKCAActionControl* control = KCAHostControls::actionControl())
                 control->onModifiedClicked();
             return;
         case ClickRequest::NotUploadedClicked:
-            if (IKCAActionControl* control = KCAOptControl::instance()->actionControl())
+            if (IKCAActionControl* control = KCAHostControls::actionControl())
                 control->onNotUploadedClicked(true);
             return;
         case ClickRequest::NotUploadedOtherClicked:
-            if (IKCAActionControl* control = KCAOptControl::instance()->actionControl())
+            if (IKCAActionControl* control = KCAHostControls::actionControl())
                 control->onNotUploadedOtherClicked();
             return;
         }
@@ -172,7 +171,7 @@ public:
 
 private:
     void showPanel(int panelType, const char* content) {
-        IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
+        IKCAPanelControl* panels = KCAHostControls::panelControl();
         if (!panels)
             return;
         const bool askedForButton = !button.isNull();
@@ -190,7 +189,7 @@ private:
 
     void compareVersions() {
         if (!info.filePath.isEmpty()) {
-            if (IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl())
+            if (IKCAPanelControl* panels = KCAHostControls::panelControl())
                 panels->versionClicked(info, 0);
             if (!handler)
                 return;
@@ -201,7 +200,7 @@ private:
             return;
         if (useVersionPanel) {
             showPanel(3, nullptr);
-        } else if (IKCAActionControl* control = KCAOptControl::instance()->actionControl()) {
+        } else if (IKCAActionControl* control = KCAHostControls::actionControl()) {
             control->onFileClicked(button, info);
         }
     }
@@ -328,6 +327,34 @@ KCAFileStateBtnActionHandler::KCAFileStateBtnActionHandler(QObject* parent)
 
 KCAFileStateBtnActionHandler::~KCAFileStateBtnActionHandler() = default;
 
+namespace {
+
+QPointer<KCAFileStateBtnActionHandler>& theClickHandler() {
+    static QPointer<KCAFileStateBtnActionHandler> handler;
+    return handler;
+}
+
+QPointer<QObject>& clickHandlerOwner() {
+    static QPointer<QObject> owner;
+    return owner;
+}
+
+} // namespace
+
+KCAFileStateBtnActionHandler* KCAFileStateBtnActionHandler::clickHandler() {
+    QPointer<KCAFileStateBtnActionHandler>& handler = theClickHandler();
+    if (!handler)
+        handler = new KCAFileStateBtnActionHandler(clickHandlerOwner());
+    return handler;
+}
+
+// A handler made before its owner joins it, so that it goes with the owner.
+void KCAFileStateBtnActionHandler::setClickHandlerOwner(QObject* owner) {
+    clickHandlerOwner() = owner;
+    if (KCAFileStateBtnActionHandler* handler = theClickHandler())
+        handler->setParent(owner);
+}
+
 void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJsonObject& params) {
     if (!item)
         return;
@@ -338,14 +365,14 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     const QPointer<KCAStateRelatedItem> guardedItem(item);
     const QPointer<QWidget> button(widget);
 
-    IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
+    IKCAPanelControl* panels = KCAHostControls::panelControl();
     if (!panels)
         return;
     IKCAButtonView* view = panels->buttonView(button);
     // The host may have deleted the button, and with it the item, while it was asked.
     if (!self || !guardedItem || !view)
         return;
-    if (!KCAOptControl::instance()->actionControl() || !KCAStateMgr::instance()->cloudDataControl())
+    if (!KCAHostControls::actionControl() || !KCAStateMgr::instance()->cloudDataControl())
         return;
 
     KCAStateInfo state = KCAStateMgr::instance()->stateInfo(item);

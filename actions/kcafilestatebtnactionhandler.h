@@ -21,6 +21,11 @@ public:
 
     void doAction(KCAStateRelatedItem* item, const QJsonObject& params);
 
+    // The one handler of clicks on file-state buttons, made on the first click
+    // as a child of the owner given last (parentless until one is given).
+    static KCAFileStateBtnActionHandler* clickHandler();
+    static void setClickHandlerOwner(QObject* owner);
+
 private:
     static void _replaceByCloudStateBeforeChecking(KCAStateInfo& state, const QJsonObject& params);
     void reportClick(const KCAStateInfo& state, const KCAStateRelatedItemInfo& info);

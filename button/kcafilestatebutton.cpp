@@ -1,5 +1,6 @@
 #include "kcafilestatebutton.h"
 
+#include "actions/kcafilestatebtnactionhandler.h"
 #include "button/hostscale.h"
 #include "button/hosttoolbuttonpainting_p.h"
 #include "button/kcaaccessibleannouncer.h"
@@ -15,8 +16,7 @@
 #include "button/kcawidthpolicy.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
-#include "frame/kcaoptcontrol.h"
-#include "frame/kcauihandler.h"
+#include "frame/kcahostcontrols.h"
 #include "frame/logging.h"
 #include "frame/settings.h"
 #include "host/ikapplication.h"
@@ -57,7 +57,7 @@ bool isTransferType(int type) {
 }
 
 IKCAPanelControl* panelControl() {
-    return KCAUiHandler::instance()->panelControl();
+    return KCAHostControls::panelControl();
 }
 
 } // namespace
@@ -739,7 +739,7 @@ void KCAFileStateButton::onBtnClicked() {
     const QJsonObject before = stateBeforeCheckingJson();
     if (!before.isEmpty())
         json.insert(QStringLiteral("cloudStateBeforeChecking"), before);
-    KCAOptControl::instance()->dispatchAction(1, stateRelatedItem(), json);
+    KCAFileStateBtnActionHandler::clickHandler()->doAction(stateRelatedItem(), json);
 }
 
 } // namespace zizuredarazar

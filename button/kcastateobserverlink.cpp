@@ -1,7 +1,7 @@
 #include "kcastateobserverlink.h"
 
 #include "button/kcabuttonbase.h"
-#include "frame/kcauihandler.h"
+#include "frame/kcahostcontrols.h"
 #include "host/ikcapanelcontrol.h"
 #include "host/ikcastateobserver.h"
 
@@ -21,7 +21,7 @@ QList<KCAStateObserverLink*>& liveLinks() {
 }
 
 IKCAPanelControl* currentPanelControl() {
-    return KCAUiHandler::instance()->panelControl();
+    return KCAHostControls::panelControl();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kcaoptcontrol.h"
 
+#include "kcahostcontrols.h"
 #include "kcanotifyreceiver.h"
 
 #include "actions/kcafilestatebtnactionhandler.h"
@@ -12,7 +13,11 @@ constexpr int kFileStateButtonClick = 1;
 
 } // namespace
 
-KCAOptControl::KCAOptControl() = default;
+// The click handler, made on the first click wherever that comes from, lives
+// and dies with this object.
+KCAOptControl::KCAOptControl() {
+    KCAFileStateBtnActionHandler::setClickHandlerOwner(this);
+}
 
 // The guarded pointer goes first, then QObject destroys the receiver and the
 // action handler with the other children.
@@ -37,20 +42,18 @@ IKCANotifyReceiverProxy* KCAOptControl::notifyReceiver() const {
 }
 
 IKCAActionControl* KCAOptControl::actionControl() const {
-    return m_actionControl;
+    return KCAHostControls::actionControl();
 }
 
 void KCAOptControl::setActionControl(IKCAActionControl* control) {
-    m_actionControl = control;
+    KCAHostControls::setActionControl(control);
 }
 
 void KCAOptControl::dispatchAction(int actionType, KCAStateRelatedItem* item,
                                    const QJsonObject& params) {
     if (actionType != kFileStateButtonClick)
         return;
-    if (!actionHandler)
-        actionHandler = new KCAFileStateBtnActionHandler(this);
-    actionHandler->doAction(item, params);
+    KCAFileStateBtnActionHandler::clickHandler()->doAction(item, params);
 }
 
 } // namespace zizuredarazar

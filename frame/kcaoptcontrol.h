@@ -9,11 +9,10 @@ namespace zizuredarazar {
 class IKCAActionControl;
 class IKCANotifyReceiverProxy;
 class KCANotifyReceiver;
-class KCAFileStateBtnActionHandler;
 class KCAStateRelatedItem;
 
-// Owns the notification receiver, keeps the host's action control and
-// dispatches button actions.
+// Owns the notification receiver and the click handler, hands the host's action
+// control to KCAHostControls and dispatches button actions.
 class KCAOptControl : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAOptControl)
@@ -34,9 +33,7 @@ private:
     KCAOptControl();
     ~KCAOptControl() override;
 
-    IKCAActionControl* m_actionControl = nullptr;
     QPointer<KCANotifyReceiver> m_notifyReceiver;
-    KCAFileStateBtnActionHandler* actionHandler = nullptr;
 };
 
 } // namespace zizuredarazar

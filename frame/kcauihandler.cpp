@@ -1,5 +1,6 @@
 #include "kcauihandler.h"
 
+#include "kcahostcontrols.h"
 #include "moduledirs.h"
 
 #include "button/kcafilestatebutton.h"
@@ -99,15 +100,15 @@ QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr ho
 }
 
 IKCAPanelControl* KCAUiHandler::panelControl() const {
-    return m_panelControl;
+    return KCAHostControls::panelControl();
 }
 
 // The host may free a control once it has replaced it: the live buttons move
 // to the new one before this returns.
 void KCAUiHandler::setPanelControl(IKCAPanelControl* control) {
-    if (control == m_panelControl)
+    if (control == KCAHostControls::panelControl())
         return;
-    m_panelControl = control;
+    KCAHostControls::setPanelControl(control);
     KCAStateObserverLink::followAll();
 }
 

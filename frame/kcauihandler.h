@@ -11,8 +11,8 @@ namespace zizuredarazar {
 
 class IKCAPanelControl;
 
-// Registers the skin sub-package and translations, builds buttons, holds the
-// host's panel control.
+// Registers the skin sub-package and translations, builds buttons, hands the
+// host's panel control to KCAHostControls and moves the live buttons to it.
 class KCAUiHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(KCAUiHandler)
@@ -34,7 +34,6 @@ private:
     QString addSkinSubPackage();
     QString installTranslation();
 
-    IKCAPanelControl* m_panelControl = nullptr;
     // What init has done and uninit must undo: the skin the sub-package went
     // into (gone with that skin), and whether the catalogue is installed.
     QPointer<KSkin> skinWithSubPackage;

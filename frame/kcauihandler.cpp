@@ -70,7 +70,8 @@ bool KCAUiHandler::init() {
     // Said whether or not the module's own log is on: a host that gets false
     // has no other way to learn why.
     if (!failures.isEmpty())
-        qCWarning(lcInit, "initZizuredarAzar failed: %s", qUtf8Printable(failures.join("; ")));
+        qCWarning(lcInit, "initZizuredarAzar failed: %s",
+                  qUtf8Printable(failures.join(QLatin1String("; "))));
     return failures.isEmpty();
 }
 

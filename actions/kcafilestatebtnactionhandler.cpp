@@ -1,6 +1,7 @@
 #include "kcafilestatebtnactionhandler.h"
 
 #include "frame/featureswitches.h"
+#include "frame/hostcall.h"
 #include "frame/kcaoptcontrol.h"
 #include "frame/kcauihandler.h"
 #include "frame/logging.h"
@@ -176,11 +177,12 @@ private:
         if (!panels)
             return;
         const bool askedForButton = !button.isNull();
-        IKCAButtonView* view = panels->buttonView(button);
+        IKCAButtonView* view = nullptr;
+        const bool handlerAlive = callHost(handler, [&] { view = panels->buttonView(button); });
         // A host that frees a button's view when it releases the button may
         // have done both inside this call; a view given for a button already
         // gone (a null one) is the host's to give.
-        if (!view || !handler || (askedForButton && !button))
+        if (!view || !handlerAlive || (askedForButton && !button))
             return;
         QJsonObject data;
         if (content)
@@ -190,14 +192,14 @@ private:
 
     void compareVersions() {
         if (!info.filePath.isEmpty()) {
-            if (IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl())
-                panels->versionClicked(info, 0);
-            if (!handler)
+            IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
+            if (panels && !callHost(handler, [&] { panels->versionClicked(info, 0); }))
                 return;
         }
         IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
-        const bool useVersionPanel = cloudData && cloudData->useVersionPanel();
-        if (!handler)
+        bool useVersionPanel = false;
+        if (cloudData &&
+            !callHost(handler, [&] { useVersionPanel = cloudData->useVersionPanel(); }))
             return;
         if (useVersionPanel) {
             showPanel(3, nullptr);
@@ -334,16 +336,15 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     QWidget* widget = item->relatedWidget();
     if (!widget)
         return;
-    const QPointer<KCAFileStateBtnActionHandler> self(this);
     const QPointer<KCAStateRelatedItem> guardedItem(item);
     const QPointer<QWidget> button(widget);
 
     IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
     if (!panels)
         return;
-    IKCAButtonView* view = panels->buttonView(button);
+    IKCAButtonView* view = nullptr;
     // The host may have deleted the button, and with it the item, while it was asked.
-    if (!self || !guardedItem || !view)
+    if (!callHost(this, [&] { view = panels->buttonView(button); }) || !guardedItem || !view)
         return;
     if (!KCAOptControl::instance()->actionControl() || !KCAStateMgr::instance()->cloudDataControl())
         return;
@@ -351,8 +352,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     KCAStateInfo state = KCAStateMgr::instance()->stateInfo(item);
     const KCAStateRelatedItemInfo info = KCAStateMgr::instance()->itemInfo(item);
 
-    view->notify(QStringLiteral("btnClicked"), QJsonObject());
-    if (!self)
+    if (!callHost(this, [&] { view->notify(QStringLiteral("btnClicked"), QJsonObject()); }))
         return;
     if (logEnabled())
         logLine(QLatin1String(kDoActionWhere),
@@ -362,8 +362,8 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     _replaceByCloudStateBeforeChecking(state, params);
     const bool newStyle = isCloudStyle2024V2();
 
-    ClickPerformer(this, button, state, info).perform(decideClick(state, info, newStyle));
-    if (!self)
+    const ClickRequest request = decideClick(state, info, newStyle);
+    if (!callHost(this, [&] { ClickPerformer(this, button, state, info).perform(request); }))
         return;
     reportClick(state, info);
 }
@@ -398,9 +398,8 @@ void KCAFileStateBtnActionHandler::reportClick(const KCAStateInfo& state,
     QString lockStatus = QStringLiteral("invalid");
     IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
     if (cloudData && !info.fileId.isEmpty()) {
-        const QPointer<KCAFileStateBtnActionHandler> self(this);
-        const bool locked = cloudData->isLocked(info.fileId);
-        if (!self)
+        bool locked = false;
+        if (!callHost(this, [&] { locked = cloudData->isLocked(info.fileId); }))
             return;
         const bool escapedCollaboration = info.isOpenCollaboration && escapeMode;
         lockStatus = locked && !escapedCollaboration ? QStringLiteral("1") : QStringLiteral("0");

@@ -1,5 +1,6 @@
 #include "kcauihandler.h"
 
+#include "hostcall.h"
 #include "moduledirs.h"
 
 #include "button/kcafilestatebutton.h"
@@ -90,13 +91,18 @@ QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr ho
         return nullptr;
     if (buttonType != kFileStateButtonType)
         return nullptr;
+    // The constructor asks the panel control for the button's state observer
+    // and tells the host's button service of the new button. The host must
+    // not delete the button inside those calls: it would free an object still
+    // being built, which `new` then hands here all the same, and the host
+    // would get it back freed. Nothing can guard against that.
     auto* button = new KCAFileStateButton(parent, kFileStateButtonType);
     button->setProperty("qtspyName", QStringLiteral("KCAFileStateButton"));
     // Binding tells the host's button view of the display, and the host may
-    // delete the button there: it must not get back a dangling pointer.
-    QPointer<KCAFileStateButton> bound(button);
-    button->bindQuickToolBar(hostContext);
-    return bound.data();
+    // delete the button there: it then gets null, never a dangling pointer.
+    if (!callHost(button, [&] { button->bindQuickToolBar(hostContext); }))
+        return nullptr;
+    return button;
 }
 
 IKCAPanelControl* KCAUiHandler::panelControl() const {

@@ -128,15 +128,15 @@ ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInf
     return ask(R::Nothing); // rule 14
 }
 
-// Carries out a ClickRequest. The host may delete the button, or tear the
-// module down, inside any of its calls: the button is only ever handed on as
-// a guarded pointer, and the request stops once the handler is gone.
+// Carries out a ClickRequest. The host may delete the button inside any of
+// its calls: the button is only ever handed on as a guarded pointer, and what
+// the click needs of it was copied before. The handler itself lives as long
+// as the module's singletons, out of the host's reach.
 class ClickPerformer {
 public:
-    ClickPerformer(QObject* clickHandler, const QPointer<QWidget>& clickedButton,
-                   const KCAStateInfo& clickState, const KCAStateRelatedItemInfo& clickInfo)
-        : handler(clickHandler)
-        , button(clickedButton)
+    ClickPerformer(const QPointer<QWidget>& clickedButton, const KCAStateInfo& clickState,
+                   const KCAStateRelatedItemInfo& clickInfo)
+        : button(clickedButton)
         , state(clickState)
         , info(clickInfo) {}
 
@@ -177,12 +177,11 @@ private:
         if (!panels)
             return;
         const bool askedForButton = !button.isNull();
-        IKCAButtonView* view = nullptr;
-        const bool handlerAlive = callHost(handler, [&] { view = panels->buttonView(button); });
+        IKCAButtonView* view = panels->buttonView(button);
         // A host that frees a button's view when it releases the button may
         // have done both inside this call; a view given for a button already
         // gone (a null one) is the host's to give.
-        if (!view || !handlerAlive || (askedForButton && !button))
+        if (!view || (askedForButton && !button))
             return;
         QJsonObject data;
         if (content)
@@ -192,15 +191,11 @@ private:
 
     void compareVersions() {
         if (!info.filePath.isEmpty()) {
-            IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
-            if (panels && !callHost(handler, [&] { panels->versionClicked(info, 0); }))
-                return;
+            if (IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl())
+                panels->versionClicked(info, 0);
         }
         IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
-        bool useVersionPanel = false;
-        if (cloudData &&
-            !callHost(handler, [&] { useVersionPanel = cloudData->useVersionPanel(); }))
-            return;
+        const bool useVersionPanel = cloudData && cloudData->useVersionPanel();
         if (useVersionPanel) {
             showPanel(3, nullptr);
         } else if (IKCAActionControl* control = KCAOptControl::instance()->actionControl()) {
@@ -208,7 +203,6 @@ private:
         }
     }
 
-    QPointer<QObject> handler;
     QPointer<QWidget> button;
     const KCAStateInfo& state;
     const KCAStateRelatedItemInfo& info;
@@ -336,7 +330,6 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     QWidget* widget = item->relatedWidget();
     if (!widget)
         return;
-    const QPointer<KCAStateRelatedItem> guardedItem(item);
     const QPointer<QWidget> button(widget);
 
     IKCAPanelControl* panels = KCAUiHandler::instance()->panelControl();
@@ -344,7 +337,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
         return;
     IKCAButtonView* view = nullptr;
     // The host may have deleted the button, and with it the item, while it was asked.
-    if (!callHost(this, [&] { view = panels->buttonView(button); }) || !guardedItem || !view)
+    if (!callHost(item, [&] { view = panels->buttonView(button); }) || !view)
         return;
     if (!KCAOptControl::instance()->actionControl() || !KCAStateMgr::instance()->cloudDataControl())
         return;
@@ -352,8 +345,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     KCAStateInfo state = KCAStateMgr::instance()->stateInfo(item);
     const KCAStateRelatedItemInfo info = KCAStateMgr::instance()->itemInfo(item);
 
-    if (!callHost(this, [&] { view->notify(QStringLiteral("btnClicked"), QJsonObject()); }))
-        return;
+    view->notify(QStringLiteral("btnClicked"), QJsonObject());
     if (logEnabled())
         logLine(QLatin1String(kDoActionWhere),
                 QStringLiteral("filePath=%1, cloudState=%2")
@@ -362,9 +354,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     _replaceByCloudStateBeforeChecking(state, params);
     const bool newStyle = isCloudStyle2024V2();
 
-    const ClickRequest request = decideClick(state, info, newStyle);
-    if (!callHost(this, [&] { ClickPerformer(this, button, state, info).perform(request); }))
-        return;
+    ClickPerformer(button, state, info).perform(decideClick(state, info, newStyle));
     reportClick(state, info);
 }
 
@@ -398,9 +388,7 @@ void KCAFileStateBtnActionHandler::reportClick(const KCAStateInfo& state,
     QString lockStatus = QStringLiteral("invalid");
     IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
     if (cloudData && !info.fileId.isEmpty()) {
-        bool locked = false;
-        if (!callHost(this, [&] { locked = cloudData->isLocked(info.fileId); }))
-            return;
+        const bool locked = cloudData->isLocked(info.fileId);
         const bool escapedCollaboration = info.isOpenCollaboration && escapeMode;
         lockStatus = locked && !escapedCollaboration ? QStringLiteral("1") : QStringLiteral("0");
     }

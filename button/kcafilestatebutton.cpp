@@ -589,11 +589,11 @@ bool KCAFileStateButton::followScale() {
     return true;
 }
 
+// The host's style, asked here for the scaled lengths and the drawing, must
+// not delete the button: Qt's paint walk goes on using it after this returns,
+// so no check here could save the host.
 void KCAFileStateButton::paintEvent(QPaintEvent*) {
-    // The host's style gives the scaled lengths.
-    KStyleOptionToolButton option;
-    if (!callHost(this, [&] { option = paintOption(); }))
-        return;
+    const KStyleOptionToolButton option = paintOption();
     {
         QPainter painter(this);
         drawButton(&painter, option);

@@ -371,6 +371,8 @@ void TestLifetime::deletedInsideHostCall_data() {
         << "CloudDataControl::useVersionPanel" << 7 << 0 << false << true;
     QTest::newRow("click: version panel") << "ButtonView::showPanel" << 7 << 0 << false << true;
     QTest::newRow("click: content panel") << "ButtonView::showPanel" << 6 << 0 << false << false;
+    QTest::newRow("click: button view for the click")
+        << "PanelControl::buttonView#1" << 6 << 0 << false << false;
     QTest::newRow("click: button view for the content panel")
         << "PanelControl::buttonView#2" << 6 << 0 << false << false;
     QTest::newRow("click: onFileClicked")

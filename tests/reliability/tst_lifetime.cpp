@@ -193,6 +193,8 @@ private slots:
     void newButtonAtTheClosedOnesAddress();
     void deletedInsideHostCall_data();
     void deletedInsideHostCall();
+    void deletedInsideViewOfDisplayNotice_data();
+    void deletedInsideViewOfDisplayNotice();
     void otherWindowClosedInsideObserver();
     void controlsChangedInsideHostCall_data();
     void controlsChangedInsideHostCall();
@@ -445,6 +447,58 @@ void TestLifetime::deletedInsideHostCall() {
         QVERIFY2(viewAskedAnew || !later.startsWith("ButtonView::"),
                  qPrintable(afterRelease.join(", ")));
     }
+    moduleStillServes();
+}
+
+void TestLifetime::deletedInsideViewOfDisplayNotice_data() {
+    QTest::addColumn<bool>("whileMade");
+    QTest::newRow("a push") << false;
+    QTest::newRow("the factory") << true;
+}
+
+// The host deletes the button when asked for its view to tell of a new width,
+// after a push or while the factory binds the button to its toolbar: the
+// notice goes to no view (the host freed it with the button), and the factory
+// hands back null.
+void TestLifetime::deletedInsideViewOfDisplayNotice() {
+    QFETCH(bool, whileMade);
+    host->viewPerButton = true;
+    const QString path = "/deleted/notice-view.docx";
+    const auto deleteButtons = [] {
+        const QList<QPointer<QWidget>> buttons = [] {
+            QList<QPointer<QWidget>> found;
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (widget->inherits("zizuredarazar::KCAFileStateButton"))
+                    found << widget;
+            }
+            return found;
+        }();
+        for (const QPointer<QWidget>& button : buttons)
+            delete button.data();
+    };
+    std::unique_ptr<Window> w;
+    if (!whileMade) {
+        w = std::make_unique<Window>();
+        prepare(*w, path, 6, 0, false);
+    }
+    host->arm("PanelControl::buttonView", deleteButtons);
+    host->calls.clear();
+
+    if (whileMade)
+        w = std::make_unique<Window>();
+    else
+        receiver()->updateCloudState(path, cloud(21), {});
+    QCoreApplication::processEvents();
+
+    QVERIFY2(host->fired, qPrintable(host->calls.join(", ")));
+    QVERIFY(!w->button);
+    QCOMPARE(host->calls.count("PanelControl::releaseButton"), 1);
+    QCOMPARE(host->views.liveViews(), 0);
+    const QStringList afterRelease =
+        host->calls.mid(host->calls.indexOf("PanelControl::releaseButton") + 1);
+    for (const QString& later : afterRelease)
+        QVERIFY2(!later.startsWith("ButtonView::"), qPrintable(afterRelease.join(", ")));
+    w.reset();
     moduleStillServes();
 }
 

@@ -366,8 +366,9 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
             return;
         // The host may have moved the button out of the toolbar and closed it.
         if (guardedToolbar) {
-            // By signature, as the host's toolbar promises them: no symbol of its
-            // library is linked.
+            // By signature, as the host's toolbar promises them: a member
+            // pointer would bind the module to the signals' functions in the
+            // host's library, which the interface does not fix.
             connect(toolbar, SIGNAL(spaceLevelChanged(int)), this,
                     SLOT(onQuickToolbarSpaceLevelChanged(int)), Qt::AutoConnection);
             connect(this, SIGNAL(quickToolBarRefreshRequested()), toolbar,

@@ -1,6 +1,7 @@
 #include "kcafilestatebtnactionhandler.h"
 
 #include "frame/featureswitches.h"
+#include "frame/hostcall.h"
 #include "frame/kcahostcontrols.h"
 #include "frame/logging.h"
 #include "frame/settings.h"
@@ -126,15 +127,15 @@ ClickRequest decideClick(const KCAStateInfo& state, const KCAStateRelatedItemInf
     return ask(R::Nothing); // rule 14
 }
 
-// Carries out a ClickRequest. The host may delete the button, or tear the
-// module down, inside any of its calls: the button is only ever handed on as
-// a guarded pointer, and the request stops once the handler is gone.
+// Carries out a ClickRequest. The host may delete the button inside any of
+// its calls: the button is only ever handed on as a guarded pointer, and what
+// the click needs of it was copied before. The handler itself lives as long
+// as the module's singletons, out of the host's reach.
 class ClickPerformer {
 public:
-    ClickPerformer(QObject* clickHandler, const QPointer<QWidget>& clickedButton,
-                   const KCAStateInfo& clickState, const KCAStateRelatedItemInfo& clickInfo)
-        : handler(clickHandler)
-        , button(clickedButton)
+    ClickPerformer(const QPointer<QWidget>& clickedButton, const KCAStateInfo& clickState,
+                   const KCAStateRelatedItemInfo& clickInfo)
+        : button(clickedButton)
         , state(clickState)
         , info(clickInfo) {}
 
@@ -179,7 +180,7 @@ private:
         // A host that frees a button's view when it releases the button may
         // have done both inside this call; a view given for a button already
         // gone (a null one) is the host's to give.
-        if (!view || !handler || (askedForButton && !button))
+        if (!view || (askedForButton && !button))
             return;
         QJsonObject data;
         if (content)
@@ -191,13 +192,9 @@ private:
         if (!info.filePath.isEmpty()) {
             if (IKCAPanelControl* panels = KCAHostControls::panelControl())
                 panels->versionClicked(info, 0);
-            if (!handler)
-                return;
         }
         IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
         const bool useVersionPanel = cloudData && cloudData->useVersionPanel();
-        if (!handler)
-            return;
         if (useVersionPanel) {
             showPanel(3, nullptr);
         } else if (IKCAActionControl* control = KCAHostControls::actionControl()) {
@@ -205,7 +202,6 @@ private:
         }
     }
 
-    QPointer<QObject> handler;
     QPointer<QWidget> button;
     const KCAStateInfo& state;
     const KCAStateRelatedItemInfo& info;
@@ -361,16 +357,14 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     QWidget* widget = item->relatedWidget();
     if (!widget)
         return;
-    const QPointer<KCAFileStateBtnActionHandler> self(this);
-    const QPointer<KCAStateRelatedItem> guardedItem(item);
     const QPointer<QWidget> button(widget);
 
     IKCAPanelControl* panels = KCAHostControls::panelControl();
     if (!panels)
         return;
-    IKCAButtonView* view = panels->buttonView(button);
+    IKCAButtonView* view = nullptr;
     // The host may have deleted the button, and with it the item, while it was asked.
-    if (!self || !guardedItem || !view)
+    if (!callHost(item, [&] { view = panels->buttonView(button); }) || !view)
         return;
     if (!KCAHostControls::actionControl() || !KCAStateMgr::instance()->cloudDataControl())
         return;
@@ -379,8 +373,6 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     const KCAStateRelatedItemInfo info = KCAStateMgr::instance()->itemInfo(item);
 
     view->notify(QStringLiteral("btnClicked"), QJsonObject());
-    if (!self)
-        return;
     if (logEnabled())
         logLine(QLatin1String(kDoActionWhere),
                 QStringLiteral("filePath=%1, cloudState=%2")
@@ -389,9 +381,7 @@ void KCAFileStateBtnActionHandler::doAction(KCAStateRelatedItem* item, const QJs
     _replaceByCloudStateBeforeChecking(state, params);
     const bool newStyle = isCloudStyle2024V2();
 
-    ClickPerformer(this, button, state, info).perform(decideClick(state, info, newStyle));
-    if (!self)
-        return;
+    ClickPerformer(button, state, info).perform(decideClick(state, info, newStyle));
     reportClick(state, info);
 }
 
@@ -425,10 +415,7 @@ void KCAFileStateBtnActionHandler::reportClick(const KCAStateInfo& state,
     QString lockStatus = QStringLiteral("invalid");
     IKCACloudDataControl* cloudData = KCAStateMgr::instance()->cloudDataControl();
     if (cloudData && !info.fileId.isEmpty()) {
-        const QPointer<KCAFileStateBtnActionHandler> self(this);
         const bool locked = cloudData->isLocked(info.fileId);
-        if (!self)
-            return;
         const bool escapedCollaboration = info.isOpenCollaboration && escapeMode;
         lockStatus = locked && !escapedCollaboration ? QStringLiteral("1") : QStringLiteral("0");
     }

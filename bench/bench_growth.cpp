@@ -42,12 +42,13 @@ void runOnWorker(const std::function<void()>& work) {
 }
 
 const QJsonObject& lockInfoObject() {
-    static const QJsonObject lock{{"lockType", 3},
-                                  {"lockUserId", "u-100001"},
-                                  {"lockDevName", "BENCH-WORKSTATION-07"},
-                                  {"lockDevId", "0f3c9a7e-5d41-4b8e-9a61-2d7c3e8f1a90"},
-                                  {"clientType", "win32"},
-                                  {"userVer", "12.1.0.17"}};
+    static const QJsonObject lock{
+        {QStringLiteral("lockType"), 3},
+        {QStringLiteral("lockUserId"), QStringLiteral("u-100001")},
+        {QStringLiteral("lockDevName"), QStringLiteral("BENCH-WORKSTATION-07")},
+        {QStringLiteral("lockDevId"), QStringLiteral("0f3c9a7e-5d41-4b8e-9a61-2d7c3e8f1a90")},
+        {QStringLiteral("clientType"), QStringLiteral("win32")},
+        {QStringLiteral("userVer"), QStringLiteral("12.1.0.17")}};
     return lock;
 }
 
@@ -57,17 +58,19 @@ void queueOne(int operation, QObject* related, int i) {
     IKCANotifyReceiverProxy* r = receiver();
     switch (operation) {
     case 0:
-        r->updateStateMgrInfo(related, path, itemInfoObject(path),
-                              {{"cloudState", cloudStateObject(6)},
-                               {"modifyInfo", QJsonObject{{"isDirty", i % 2 == 0}}},
-                               {"lockInfo", lockInfoObject()}},
-                              QJsonObject());
+        r->updateStateMgrInfo(
+            related, path, itemInfoObject(path),
+            {{QStringLiteral("cloudState"), cloudStateObject(6)},
+             {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isDirty"), i % 2 == 0}}},
+             {QStringLiteral("lockInfo"), lockInfoObject()}},
+            QJsonObject());
         break;
     case 1:
         r->updateCloudState(path, cloudStateObject(13 + i % 2), QJsonObject());
         break;
     case 2:
-        r->updateModifyInfo(path, cloudStateObject(6), {{"isDirty", i % 2 == 0}}, QJsonObject());
+        r->updateModifyInfo(path, cloudStateObject(6), {{QStringLiteral("isDirty"), i % 2 == 0}},
+                            QJsonObject());
         break;
     case 3:
         r->updateLockInfo(path, cloudStateObject(6), lockInfoObject(), QJsonObject());

@@ -96,8 +96,12 @@ static void BM_ModifiedSyncedPair(benchmark::State& state) {
     auto* button = new KCAFileStateButton(&parent, 1);
     receiver()->updateStateMgrInfo(button, path, syncedItemInfo(path, 0), stateObject(6), {});
     const QJsonObject cloud = cloudStateObject(6);
-    const QJsonObject dirty{{"isNew", false}, {"isDirty", true}, {"isSaving", false}};
-    const QJsonObject clean{{"isNew", false}, {"isDirty", false}, {"isSaving", false}};
+    const QJsonObject dirty{{QStringLiteral("isNew"), false},
+                            {QStringLiteral("isDirty"), true},
+                            {QStringLiteral("isSaving"), false}};
+    const QJsonObject clean{{QStringLiteral("isNew"), false},
+                            {QStringLiteral("isDirty"), false},
+                            {QStringLiteral("isSaving"), false}};
     const QString synced = button->text();
     qint64 wrong = 0;
     for (auto _ : state) {

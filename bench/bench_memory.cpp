@@ -31,12 +31,12 @@ qint64 residentBytes() {
 }
 
 QJsonObject fullLockInfoObject(int i) {
-    return {{"lockType", 3},
-            {"lockUserId", QStringLiteral("u-%1").arg(100000 + i)},
-            {"lockDevName", "BENCH-WORKSTATION-07"},
-            {"lockDevId", "0f3c9a7e-5d41-4b8e-9a61-2d7c3e8f1a90"},
-            {"clientType", "win32"},
-            {"userVer", "12.1.0.17"}};
+    return {{QStringLiteral("lockType"), 3},
+            {QStringLiteral("lockUserId"), QStringLiteral("u-%1").arg(100000 + i)},
+            {QStringLiteral("lockDevName"), QStringLiteral("BENCH-WORKSTATION-07")},
+            {QStringLiteral("lockDevId"), QStringLiteral("0f3c9a7e-5d41-4b8e-9a61-2d7c3e8f1a90")},
+            {QStringLiteral("clientType"), QStringLiteral("win32")},
+            {QStringLiteral("userVer"), QStringLiteral("12.1.0.17")}};
 }
 
 } // namespace
@@ -68,7 +68,9 @@ static void BM_StoreResidentGrowth(benchmark::State& state) {
     const bool full = state.range(0) != 0;
     static int nextFile = 0;
     const QJsonObject cloudState = cloudStateObject(6);
-    const QJsonObject modifyInfo{{"isNew", false}, {"isDirty", true}, {"isSaving", false}};
+    const QJsonObject modifyInfo{{QStringLiteral("isNew"), false},
+                                 {QStringLiteral("isDirty"), true},
+                                 {QStringLiteral("isSaving"), false}};
     const QJsonObject extra;
     qint64 growth = 0;
     for (auto _ : state) {
@@ -87,7 +89,10 @@ static void BM_StoreResidentGrowth(benchmark::State& state) {
     }
     QJsonObject report;
     getStateMgrInfo(filePath(nextFile - 1), report);
-    const int major = report.value("cloudState").toObject().value("majorState").toInt();
+    const int major = report.value(QStringLiteral("cloudState"))
+                          .toObject()
+                          .value(QStringLiteral("majorState"))
+                          .toInt();
     if (major != 6)
         state.SkipWithError("the last file pushed has no record");
     const double steps = double(state.iterations());

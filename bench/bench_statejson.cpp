@@ -22,12 +22,18 @@ const QString& hostPath() {
 }
 
 QJsonObject lockInfoObject(int lockType, const QString& userId) {
-    return {{"lockType", lockType},         {"lockUserId", userId},  {"lockDevName", "BENCH-PC"},
-            {"lockDevId", "0f3c9a7e-5d41"}, {"clientType", "win32"}, {"userVer", "12.1.0.17"}};
+    return {{QStringLiteral("lockType"), lockType},
+            {QStringLiteral("lockUserId"), userId},
+            {QStringLiteral("lockDevName"), QStringLiteral("BENCH-PC")},
+            {QStringLiteral("lockDevId"), QStringLiteral("0f3c9a7e-5d41")},
+            {QStringLiteral("clientType"), QStringLiteral("win32")},
+            {QStringLiteral("userVer"), QStringLiteral("12.1.0.17")}};
 }
 
 QJsonObject modifyInfoObject(bool dirty) {
-    return {{"isNew", false}, {"isDirty", dirty}, {"isSaving", false}};
+    return {{QStringLiteral("isNew"), false},
+            {QStringLiteral("isDirty"), dirty},
+            {QStringLiteral("isSaving"), false}};
 }
 
 // Runs one merge per iteration, alternating between two objects when asked to
@@ -84,8 +90,8 @@ static void BM_ParseCloudState(benchmark::State& state) {
 BENCHMARK(BM_ParseCloudState)->ArgName("changed")->Arg(0)->Arg(1);
 
 static void BM_ParseLockInfo(benchmark::State& state) {
-    runMerge<KCALockInfo>(state, lockInfoObject(0, QString()), lockInfoObject(3, "u-8812"),
-                          parseLockInfo);
+    runMerge<KCALockInfo>(state, lockInfoObject(0, QString()),
+                          lockInfoObject(3, QStringLiteral("u-8812")), parseLockInfo);
 }
 BENCHMARK(BM_ParseLockInfo)->ArgName("changed")->Arg(0)->Arg(1);
 
@@ -111,7 +117,7 @@ BENCHMARK(BM_MergeItemInfo);
 static void BM_WriteStateReport(benchmark::State& state) {
     KCAStateInfo record;
     parseCloudState(cloudStateObject(6), record.cloudState);
-    parseLockInfo(lockInfoObject(3, "u-8812"), record.lockInfo);
+    parseLockInfo(lockInfoObject(3, QStringLiteral("u-8812")), record.lockInfo);
     parseModifyInfo(modifyInfoObject(true), record.modifyInfo);
     for (auto _ : state) {
         QJsonObject report;

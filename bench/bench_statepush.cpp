@@ -17,9 +17,13 @@ using namespace vdrbench;
 namespace {
 
 QJsonObject stateObject(int majorState, bool dirty) {
-    return {{"cloudState", cloudStateObject(majorState)},
-            {"modifyInfo", QJsonObject{{"isNew", false}, {"isDirty", dirty}, {"isSaving", false}}},
-            {"lockInfo", QJsonObject{{"lockType", 0}, {"lockUserId", ""}}}};
+    return {{QStringLiteral("cloudState"), cloudStateObject(majorState)},
+            {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isNew"), false},
+                                                       {QStringLiteral("isDirty"), dirty},
+                                                       {QStringLiteral("isSaving"), false}}},
+            {QStringLiteral("lockInfo"),
+             QJsonObject{{QStringLiteral("lockType"), 0},
+                         {QStringLiteral("lockUserId"), QStringLiteral("")}}}};
 }
 
 void reportNotifications(benchmark::State& state, const Subscribers& subscribers, qint64 expected) {

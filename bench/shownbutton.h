@@ -26,9 +26,13 @@ inline void settle() {
 }
 
 inline QJsonObject stateObject(int majorState) {
-    return {{"cloudState", cloudStateObject(majorState)},
-            {"modifyInfo", QJsonObject{{"isNew", false}, {"isDirty", false}, {"isSaving", false}}},
-            {"lockInfo", QJsonObject{{"lockType", 0}, {"lockUserId", ""}}}};
+    return {{QStringLiteral("cloudState"), cloudStateObject(majorState)},
+            {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isNew"), false},
+                                                       {QStringLiteral("isDirty"), false},
+                                                       {QStringLiteral("isSaving"), false}}},
+            {QStringLiteral("lockInfo"),
+             QJsonObject{{QStringLiteral("lockType"), 0},
+                         {QStringLiteral("lockUserId"), QStringLiteral("")}}}};
 }
 
 // The classic style or the 2024 style, for every button made after.

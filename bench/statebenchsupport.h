@@ -30,23 +30,25 @@ inline QString filePath(int i) {
 }
 
 inline QJsonObject cloudStateObject(int majorState) {
-    return {{"assistState", 2}, {"majorState", majorState}, {"minorState", 0}};
+    return {{QStringLiteral("assistState"), 2},
+            {QStringLiteral("majorState"), majorState},
+            {QStringLiteral("minorState"), 0}};
 }
 
 // Every key of the item info object a host sends when a window opens a document.
 inline QJsonObject itemInfoObject(const QString& path, bool openCollaboration = false) {
-    return {{"filePath", path},
-            {"fileId", "100234567890"},
-            {"historyId", ""},
-            {"groupCreatorName", "Bench User"},
-            {"fileVersionTime", "1718000000"},
-            {"lastModify", "1718000100"},
-            {"newCloudVersionTime", "1718000200"},
-            {"errMsg", ""},
-            {"errCode", 0},
-            {"corpId", "42"},
-            {"groupType", "corpspecial"},
-            {"isOpenCollaboration", openCollaboration}};
+    return {{QStringLiteral("filePath"), path},
+            {QStringLiteral("fileId"), QStringLiteral("100234567890")},
+            {QStringLiteral("historyId"), QStringLiteral("")},
+            {QStringLiteral("groupCreatorName"), QStringLiteral("Bench User")},
+            {QStringLiteral("fileVersionTime"), QStringLiteral("1718000000")},
+            {QStringLiteral("lastModify"), QStringLiteral("1718000100")},
+            {QStringLiteral("newCloudVersionTime"), QStringLiteral("1718000200")},
+            {QStringLiteral("errMsg"), QStringLiteral("")},
+            {QStringLiteral("errCode"), 0},
+            {QStringLiteral("corpId"), QStringLiteral("42")},
+            {QStringLiteral("groupType"), QStringLiteral("corpspecial")},
+            {QStringLiteral("isOpenCollaboration"), openCollaboration}};
 }
 
 // Keeps the state manager holding records for files 0 .. count-1 and no
@@ -84,7 +86,8 @@ public:
             auto* item = new zizuredarazar::KCAStateRelatedItem(button);
             QObject::connect(item, &zizuredarazar::KCAStateRelatedItem::sigStateChanged, button,
                              [this] { ++heard; });
-            receiver()->updateStateMgrInfo(button, filePath(i), {{"filePath", filePath(i)}},
+            receiver()->updateStateMgrInfo(button, filePath(i),
+                                           {{QStringLiteral("filePath"), filePath(i)}},
                                            QJsonObject(), QJsonObject());
             buttons.append(button);
         }

@@ -16,6 +16,7 @@
 #include "button/kcawidthpolicy.h"
 #include "button/overlaypainting_p.h"
 #include "frame/featureswitches.h"
+#include "frame/hostcall.h"
 #include "frame/kcahostcontrols.h"
 #include "frame/logging.h"
 #include "frame/settings.h"
@@ -66,10 +67,8 @@ KCAFileStateButton::KCAFileStateButton(QWidget* parent, int buttonType)
     : KCAButtonBase(parent, buttonType)
     , observerLink(this)
     , overlays(this) {
-    QPointer<KCAFileStateButton> self(this);
+    // The host must not delete the button in these calls (see the factory).
     observerLink.follow();
-    if (!self)
-        return;
     followSkin();
     tellButtonService(true);
 }
@@ -107,18 +106,19 @@ void KCAFileStateButton::tellButtonService(bool created) {
 void KCAFileStateButton::delayInit() {
     setButtonStyle(fileStateBtnDisplayType() != 0 ? 3 : 1);
     setIconSize(shellScaledSize(this, QSize(16, 16)));
-    QPointer<KCAFileStateButton> self(this);
-    if (shownType != DisplayType::None) {
-        // A state that arrived before the first show is the file's own and
-        // stays; the style set above must agree with the width it was given.
-        applyLength(isTransferType(shownType));
-    } else {
-        const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
-        applyDisplayInfo(placeholder);
-        setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
-        shownType = placeholder.type;
-    }
-    if (!self)
+    const bool alive = callHost(this, [this] {
+        if (shownType != DisplayType::None) {
+            // A state that arrived before the first show is the file's own and
+            // stays; the style set above must agree with the width it was given.
+            applyLength(isTransferType(shownType));
+        } else {
+            const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
+            applyDisplayInfo(placeholder);
+            setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
+            shownType = placeholder.type;
+        }
+    });
+    if (!alive)
         return;
     restartStartupTimer();
     connect(this, &KToolButton::LButtonClicked, this, &KCAFileStateButton::onBtnClicked);
@@ -191,15 +191,13 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
     applyShownState(info, detail);
     watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
-    QPointer<KCAFileStateButton> self(this);
     if (same && textChanged && KCAStatePrompts::connectionLost(old, now)) {
-        showConnectionToast();
-        if (!self)
+        if (!callHost(this, [this] { showConnectionToast(); }))
             return;
     }
     overlays.show(info.type, textHidden);
-    const bool changed = applyLength(isTransferType(info.type));
-    if (!self)
+    bool changed = false;
+    if (!callHost(this, [&] { changed = applyLength(isTransferType(info.type)); }))
         return;
     if (!changed) {
         adjustSize();
@@ -265,13 +263,13 @@ void KCAFileStateButton::showAgain() {
     if (info.type == DisplayType::None)
         return;
     const bool textChanged = info.text != text();
-    QPointer<KCAFileStateButton> self(this);
-    applyShownState(info, detail);
-    if (!self)
+    if (!callHost(this, [&] { applyShownState(info, detail); }))
         return;
     // Before its first state a button has the width it was given, if any.
-    const bool changed = (stateShown || lengthApplied) && applyLength(isTransferType(shownType));
-    if (!self)
+    bool changed = false;
+    if (!callHost(this, [&] {
+            changed = (stateShown || lengthApplied) && applyLength(isTransferType(shownType));
+        }))
         return;
     overlays.placeOnIcon();
     if (!changed && textChanged) {
@@ -359,19 +357,18 @@ void KCAFileStateButton::bindQuickToolBar(quintptr) {
         if (auto* candidate = qobject_cast<KRbQuickToolbar*>(o))
             toolbar = candidate;
     }
-    QPointer<KCAFileStateButton> self(this);
     if (toolbar) {
         QPointer<KRbQuickToolbar> guardedToolbar(toolbar);
         spaceLevel = 0;
-        applyLength(false);
-        if (!self)
+        if (!callHost(this, [this] { applyLength(false); }))
             return;
-        notifyDisplayStateChanged();
-        if (!self)
+        if (!callHost(this, [this] { notifyDisplayStateChanged(); }))
             return;
+        // The host may have moved the button out of the toolbar and closed it.
         if (guardedToolbar) {
-            // By signature, as the host's toolbar promises them: no symbol of its
-            // library is linked.
+            // By signature, as the host's toolbar promises them: a member
+            // pointer would bind the module to the signals' functions in the
+            // host's library, which the interface does not fix.
             connect(toolbar, SIGNAL(spaceLevelChanged(int)), this,
                     SLOT(onQuickToolbarSpaceLevelChanged(int)), Qt::AutoConnection);
             connect(this, SIGNAL(quickToolBarRefreshRequested()), toolbar,
@@ -411,9 +408,7 @@ bool KCAFileStateButton::applyLength(bool fixedAnimatingWidth) {
     setMaximumSize(decision.maximum);
     updateGeometry();
     update();
-    QPointer<KCAFileStateButton> self(this);
-    emit textHiddenStateChanged(textHidden);
-    if (self)
+    if (callHost(this, [this] { emit textHiddenStateChanged(textHidden); }))
         notifyDisplayStateChanged();
     return true;
 }
@@ -432,9 +427,8 @@ void KCAFileStateButton::notifyDisplayStateChanged() {
     IKCAPanelControl* panel = panelControl();
     if (!panel)
         return;
-    QPointer<KCAFileStateButton> self(this);
-    IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this));
-    if (view && self)
+    IKCAButtonView* view = nullptr;
+    if (callHost(this, [&] { view = panel->buttonView(QPointer<QWidget>(this)); }) && view)
         view->notify(QStringLiteral("displayStateChanged"), QJsonObject());
 }
 
@@ -461,9 +455,7 @@ bool KCAFileStateButton::_tryShrinkingLength(int delta, bool* outFlag) {
     lengthShrunk = true;
     // The width follows textHidden alone: the request is acknowledged and the
     // parent re-laid out, but the button does not narrow for it.
-    QPointer<KCAFileStateButton> self(this);
-    applyLength(false);
-    if (self)
+    if (callHost(this, [this] { applyLength(false); }))
         relayoutParent();
     if (outFlag)
         *outFlag = true;
@@ -477,9 +469,7 @@ bool KCAFileStateButton::_tryExpandingLength(int delta, bool* outFlag) {
     bool result = false;
     if (KCAWidthPolicy::takesExpanding(need, delta)) {
         lengthShrunk = false;
-        QPointer<KCAFileStateButton> self(this);
-        applyLength(false);
-        if (self)
+        if (callHost(this, [this] { applyLength(false); }))
             relayoutParent();
         result = true;
     }
@@ -490,9 +480,7 @@ bool KCAFileStateButton::_tryExpandingLength(int delta, bool* outFlag) {
 
 void KCAFileStateButton::onQuickToolbarSpaceLevelChanged(int level) {
     spaceLevel = level;
-    QPointer<KCAFileStateButton> self(this);
-    applyLength(false);
-    if (self)
+    if (callHost(this, [this] { applyLength(false); }))
         notifyDisplayStateChanged();
 }
 
@@ -553,14 +541,12 @@ void KCAFileStateButton::askWhetherPanelShown() {
 
 void KCAFileStateButton::refreshPanelShown() {
     panelShownAsked = false;
-    QPointer<KCAFileStateButton> self(this);
     bool shown = false;
     for (int panelType : {1, 3}) {
         IKCAPanelControl* panel = panelControl();
         if (!panel)
             break;
-        shown = panel->isPanelShown(panelType, filePath);
-        if (!self)
+        if (!callHost(this, [&] { shown = panel->isPanelShown(panelType, filePath); }))
             return;
         if (shown)
             break;
@@ -604,11 +590,11 @@ bool KCAFileStateButton::followScale() {
     return true;
 }
 
+// The host's style, asked here for the scaled lengths and the drawing, must
+// not delete the button: Qt's paint walk goes on using it after this returns,
+// so no check here could save the host.
 void KCAFileStateButton::paintEvent(QPaintEvent*) {
-    QPointer<KCAFileStateButton> self(this);
     const KStyleOptionToolButton option = paintOption();
-    if (!self)
-        return;
     {
         QPainter painter(this);
         drawButton(&painter, option);
@@ -638,9 +624,8 @@ bool KCAFileStateButton::event(QEvent* e) {
             pos = liteScaledPoint(this, QPoint(width() / 2, 0)) + mapToGlobal(rect().bottomLeft());
         if (IKCAPanelControl* panel = panelControl()) {
             // The view goes with the button, which the host may delete when asked.
-            QPointer<KCAFileStateButton> self(this);
-            IKCAButtonView* view = panel->buttonView(QPointer<QWidget>(this));
-            if (view && self)
+            IKCAButtonView* view = nullptr;
+            if (callHost(this, [&] { view = panel->buttonView(QPointer<QWidget>(this)); }) && view)
                 view->showToolTip(pos);
         }
         return true;
@@ -649,9 +634,10 @@ bool KCAFileStateButton::event(QEvent* e) {
         IKApplication* core = KxApplication::coreApplication();
         if (!core)
             return true;
-        QPointer<KCAFileStateButton> self(this);
-        const bool operable = core->blockingFlowCount() == 0 && !core->isCommandLocked();
-        if (self)
+        bool operable = false;
+        if (callHost(this, [&] {
+                operable = core->blockingFlowCount() == 0 && !core->isCommandLocked();
+            }))
             setEnabled(operable);
         return true;
     }
@@ -719,10 +705,9 @@ QJsonObject KCAFileStateButton::stateBeforeCheckingJson() const {
 }
 
 void KCAFileStateButton::mouseReleaseEvent(QMouseEvent* e) {
-    QPointer<KCAFileStateButton> self(this);
     mouseClickPending = true;
-    KCAButtonBase::mouseReleaseEvent(e);
-    if (self)
+    // The click reaches the host before this returns.
+    if (callHost(this, [&] { KCAButtonBase::mouseReleaseEvent(e); }))
         mouseClickPending = false;
 }
 

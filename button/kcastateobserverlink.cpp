@@ -1,6 +1,7 @@
 #include "kcastateobserverlink.h"
 
 #include "button/kcabuttonbase.h"
+#include "frame/hostcall.h"
 #include "frame/kcahostcontrols.h"
 #include "host/ikcapanelcontrol.h"
 #include "host/ikcastateobserver.h"
@@ -38,24 +39,27 @@ KCAStateObserverLink::~KCAStateObserverLink() {
 // Each host call below may delete the button (and this link with it) or set
 // another panel control; the loop then starts over from what is true now.
 void KCAStateObserverLink::follow() {
-    const QPointer<QWidget> self(button);
-    while (self && live && maker != currentPanelControl()) {
+    while (live && maker != currentPanelControl()) {
         if (IKCAPanelControl* old = std::exchange(maker, nullptr)) {
             QObject::disconnect(observerConnection);
-            old->releaseButton(QPointer<QWidget>(button));
+            if (!callHost(button, [&] { old->releaseButton(QPointer<QWidget>(button)); }))
+                return;
             continue;
         }
-        takeObserverFrom(currentPanelControl());
+        if (!takeObserverFrom(currentPanelControl()))
+            return;
     }
 }
 
-void KCAStateObserverLink::takeObserverFrom(IKCAPanelControl* panel) {
-    const QPointer<QWidget> self(button);
+bool KCAStateObserverLink::takeObserverFrom(IKCAPanelControl* panel) {
     maker = panel;
-    IKCAStateObserver* observer = panel->createStateObserver(1, QPointer<QWidget>(button));
-    // Gone, or moved on to another control while the host was asked.
-    if (!self || !live || maker != panel || !observer)
-        return;
+    IKCAStateObserver* observer = nullptr;
+    if (!callHost(button,
+                  [&] { observer = panel->createStateObserver(1, QPointer<QWidget>(button)); }))
+        return false;
+    // Moved on to another control while the host was asked.
+    if (!live || maker != panel || !observer)
+        return true;
     // Made after the base's own connection, so the button has handled each
     // change before the host's observer hears of it.
     KCAStateRelatedItem* item = button->stateRelatedItem();
@@ -64,6 +68,7 @@ void KCAStateObserverLink::takeObserverFrom(IKCAPanelControl* panel) {
         [observer](const KCAStateInfo& state, const KCAStateRelatedItemInfo& itemInfo,
                    const QJsonObject& extra) { observer->stateChanged(state, itemInfo, extra); },
         Qt::DirectConnection);
+    return true;
 }
 
 void KCAStateObserverLink::release() {

@@ -28,7 +28,8 @@ public:
     static void followAll();
 
 private:
-    void takeObserverFrom(IKCAPanelControl* panel);
+    // False when the host deleted the button meanwhile.
+    bool takeObserverFrom(IKCAPanelControl* panel);
 
     KCAButtonBase* button;
     IKCAPanelControl* maker = nullptr;

@@ -3,6 +3,7 @@
 #include "button/hostscale.h"
 #include "button/kcaaccessibleprompt.h"
 #include "button/kcastartupgrace.h"
+#include "frame/hostcall.h"
 #include "host/kapplication.h"
 #include "host/kdcinfoc.h"
 #include "host/klitetoastwidget.h"
@@ -71,19 +72,21 @@ bool KCAStatePrompts::errorShown(const KCACloudState& old, const KCACloudState& 
 bool KCAStatePrompts::showConnectionToast(QWidget* button) {
     if (startupGraceRunning())
         return false;
-    QPointer<QWidget> self(button);
     nuolite::iNuoliteCommon* common = nuolite::getNuoliteCommonInst();
-    if (common && common->isPromptSuppressed(0, 0))
+    bool suppressed = false;
+    if (common && !callHost(button, [&] { suppressed = common->isPromptSuppressed(0, 0); }))
         return false;
-    if (!self)
+    if (suppressed)
         return false;
     KApplication* app = KApplication::hostInstance();
-    KMainWindow* found = app ? app->findMainWindow(button->parentWidget()) : nullptr;
+    KMainWindow* found = nullptr;
+    if (app && !callHost(button, [&] { found = app->findMainWindow(button->parentWidget()); }))
+        return false;
     if (!found)
         return false;
     QPointer<KMainWindow> mainWindow(found);
-    const bool operable = found->isOperable();
-    if (!self || !mainWindow || !operable)
+    bool operable = false;
+    if (!callHost(button, [&] { operable = found->isOperable(); }) || !mainWindow || !operable)
         return false;
 
     QPointer<KLiteToastWidget> toast = new KLiteToastWidget(mainWindow, Qt::Tool, nullptr);

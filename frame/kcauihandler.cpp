@@ -1,5 +1,6 @@
 #include "kcauihandler.h"
 
+#include "hostcall.h"
 #include "kcahostcontrols.h"
 #include "moduledirs.h"
 
@@ -71,7 +72,8 @@ bool KCAUiHandler::init() {
     // Said whether or not the module's own log is on: a host that gets false
     // has no other way to learn why.
     if (!failures.isEmpty())
-        qCWarning(lcInit, "initZizuredarAzar failed: %s", qUtf8Printable(failures.join("; ")));
+        qCWarning(lcInit, "initZizuredarAzar failed: %s",
+                  qUtf8Printable(failures.join(QLatin1String("; "))));
     return failures.isEmpty();
 }
 
@@ -90,13 +92,18 @@ QWidget* KCAUiHandler::createButton(QWidget* parent, int buttonType, quintptr ho
         return nullptr;
     if (buttonType != kFileStateButtonType)
         return nullptr;
+    // The constructor asks the panel control for the button's state observer
+    // and tells the host's button service of the new button. The host must
+    // not delete the button inside those calls: it would free an object still
+    // being built, which `new` then hands here all the same, and the host
+    // would get it back freed. Nothing can guard against that.
     auto* button = new KCAFileStateButton(parent, kFileStateButtonType);
     button->setProperty("qtspyName", QStringLiteral("KCAFileStateButton"));
     // Binding tells the host's button view of the display, and the host may
-    // delete the button there: it must not get back a dangling pointer.
-    QPointer<KCAFileStateButton> bound(button);
-    button->bindQuickToolBar(hostContext);
-    return bound.data();
+    // delete the button there: it then gets null, never a dangling pointer.
+    if (!callHost(button, [&] { button->bindQuickToolBar(hostContext); }))
+        return nullptr;
+    return button;
 }
 
 IKCAPanelControl* KCAUiHandler::panelControl() const {

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 
 QString ModuleLoader::defaultModulePath() {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(SANDBOX_DEFAULT_MODULE);
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QString::fromUtf8(SANDBOX_DEFAULT_MODULE));
 }
 
 template <typename Fn>

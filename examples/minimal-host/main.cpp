@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     if (!resolveAll(library, x))
         return 1;
     print(QStringLiteral("module loaded: eight exports"));
-    print(QStringLiteral("initZizuredarAzar: %1").arg(x.init() ? "true" : "false"));
+    print(QStringLiteral("initZizuredarAzar: %1").arg(QLatin1String(x.init() ? "true" : "false")));
 
     PrintingActionControl action;
     PrintingPanelControl panel;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         print(QStringLiteral("missing export"));
         return 1;
     }
-    print(QStringLiteral("initZizuredarAzar: %1").arg(init() ? "true" : "false"));
+    print(QStringLiteral("initZizuredarAzar: %1").arg(QLatin1String(init() ? "true" : "false")));
     zizuredarazar::IKCANotifyReceiverProxy* receiver = receiverOf();
 
     QMainWindow window;

@@ -89,16 +89,16 @@ void TestCloudConcurrency::init() {
             "61458": {"fresh": true}}}}}
     })")
                               .object();
-    profile.insert("dataDir", dataDir->path());
+    profile.insert(QStringLiteral("dataDir"), dataDir->path());
     hostplatform::setProfile(profile);
-    QVERIFY(krt::kcc::flushWrite(prefix + "early", false, nullptr, {}, {}));
-    QVERIFY(krt::kcc::flushWrite(prefix + "racing", false, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("early"), false, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("racing"), false, nullptr, {}, {}));
 }
 
 void TestCloudConcurrency::queriesAndLoadsNeverReplaceAnswers() {
     KFpcCombCloudManager manager;
     // Asked before any load: the store's answer holds for the run.
-    QCOMPARE(manager.queryBool(request(55387), "early", true, true), false);
+    QCOMPARE(manager.queryBool(request(55387), QStringLiteral("early"), true, true), false);
     KFpccombCloudProxy* shared = manager.findProxy(request(55387));
     QVERIFY(shared);
 
@@ -113,14 +113,17 @@ void TestCloudConcurrency::queriesAndLoadsNeverReplaceAnswers() {
                 Seen& mine = seen[t];
                 for (int round = 0; round < rounds; ++round) {
                     // The second request is made by whichever thread comes first.
-                    mine.fresh.push_back(manager.queryBool(request(61458), "fresh", false, true));
+                    mine.fresh.push_back(
+                        manager.queryBool(request(61458), QStringLiteral("fresh"), false, true));
                     // Every round a request that all threads make at once.
-                    mine.contested.push_back(
-                        manager.queryBool(request(100000 + round), "other", false, true));
+                    mine.contested.push_back(manager.queryBool(
+                        request(100000 + round), QStringLiteral("other"), false, true));
                     if ((round + t) % 3 == 0)
                         shared->onWatchFpcDataInitEvent(60, true);
-                    mine.early.push_back(manager.queryBool(request(55387), "early", true, true));
-                    mine.racing.push_back(manager.queryBool(request(55387), "racing", true, true));
+                    mine.early.push_back(
+                        manager.queryBool(request(55387), QStringLiteral("early"), true, true));
+                    mine.racing.push_back(
+                        manager.queryBool(request(55387), QStringLiteral("racing"), true, true));
                     if ((round + t) % 5 == 0)
                         manager.findProxy(request(61458))->onWatchFpcDataInitEvent(60, true);
                 }
@@ -134,11 +137,12 @@ void TestCloudConcurrency::queriesAndLoadsNeverReplaceAnswers() {
     QCOMPARE(manager.proxyCount(), 2 + rounds);
     QCOMPARE(hostplatform::centreSubscriberCount(60), 2 + rounds);
     // Only the loads cached this key; no query asked for it.
-    QCOMPARE(shared->cachedValue("loadedOnly", QVariant(), true), QVariant(true));
-    const bool racing = shared->cachedBool("racing", !seen[0].racing.front(), true);
+    QCOMPARE(shared->cachedValue(QStringLiteral("loadedOnly"), QVariant(), true), QVariant(true));
+    const bool racing = shared->cachedBool(QStringLiteral("racing"), !seen[0].racing.front(), true);
     KFpccombCloudProxy* fresh = manager.findProxy(request(61458));
     QVERIFY(fresh);
-    const bool freshAnswer = fresh->cachedBool("fresh", !seen[0].fresh.front(), true);
+    const bool freshAnswer =
+        fresh->cachedBool(QStringLiteral("fresh"), !seen[0].fresh.front(), true);
     for (int t = 0; t < threadCount; ++t) {
         QCOMPARE(int(seen[t].early.size()), rounds);
         for (int round = 0; round < rounds; ++round) {
@@ -149,8 +153,8 @@ void TestCloudConcurrency::queriesAndLoadsNeverReplaceAnswers() {
         }
     }
     // The loads wrote the centre's values through all the same.
-    QCOMPARE(krt::kcc::value(prefix + "early", QVariant(), {}), QVariant(true));
-    QCOMPARE(krt::kcc::value(prefix + "fresh", QVariant(), {}), QVariant(true));
+    QCOMPARE(krt::kcc::value(prefix + QStringLiteral("early"), QVariant(), {}), QVariant(true));
+    QCOMPARE(krt::kcc::value(prefix + QStringLiteral("fresh"), QVariant(), {}), QVariant(true));
 }
 
 VDR_TEST_MAIN(TestCloudConcurrency)

@@ -38,7 +38,7 @@ void useNotReadyCentre(const QString& dataDir) {
             "55387": {"enable_cloud_style2024V2": true},
             "61458": {"enableConflictPrompt": false}}}}}
     })");
-    profile.insert("dataDir", dataDir);
+    profile.insert(QStringLiteral("dataDir"), dataDir);
     hostplatform::setProfile(profile);
 }
 
@@ -69,7 +69,7 @@ private:
 QString TestCloudPersistence::runChild(const QString& dataDir) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {childFlag, dataDir});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(childFlag), dataDir});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0)
         return QStringLiteral("child failed with exit code %1").arg(child.exitCode());
@@ -88,7 +88,7 @@ void TestCloudPersistence::nextRunAnswersFromStore() {
             "55387": {"enable_cloud_style2024V2": false},
             "61458": {"enableConflictPrompt": true}}}}}
     })");
-    profile.insert("dataDir", firstRun.path());
+    profile.insert(QStringLiteral("dataDir"), firstRun.path());
     hostplatform::setProfile(profile);
 
     KFpcCombCloudRequest styles;
@@ -96,7 +96,8 @@ void TestCloudPersistence::nextRunAnswersFromStore() {
     styles.projectId = 60;
     styles.groupId = 55387;
     KFpcCombCloudManager manager;
-    QCOMPARE(manager.queryBool(styles, "enable_cloud_style2024V2", true, true), false);
+    QCOMPARE(manager.queryBool(styles, QStringLiteral("enable_cloud_style2024V2"), true, true),
+             false);
 
     KFpcCombConfigCenterInfo conflict;
     conflict.groupId = 61458;
@@ -105,7 +106,7 @@ void TestCloudPersistence::nextRunAnswersFromStore() {
     QCOMPARE(mgr.queryBool(conflict, false), false);
     QTRY_VERIFY(mgr.proxy(60, 61458));
     QCOMPARE(krt::kcc::value(conflict.path + conflict.key, QVariant(), {}), QVariant(true));
-    QVERIFY(QFileInfo::exists(firstRun.filePath("kcc/store.db")));
+    QVERIFY(QFileInfo::exists(firstRun.filePath(QStringLiteral("kcc/store.db"))));
 
     QCOMPARE(runChild(firstRun.path()), QStringLiteral("style2024V2=0 conflictPrompt=1"));
 }

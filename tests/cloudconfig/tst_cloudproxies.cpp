@@ -89,8 +89,9 @@ void TestCloudProxies::init() {
     hostplatform::resetCentre();
     dataDir = std::make_unique<QTemporaryDir>();
     QJsonObject profile;
-    profile.insert("dataDir", dataDir->path());
-    profile.insert("configCentre", QJsonObject{{"projects", QJsonObject()}});
+    profile.insert(QStringLiteral("dataDir"), dataDir->path());
+    profile.insert(QStringLiteral("configCentre"),
+                   QJsonObject{{QStringLiteral("projects"), QJsonObject()}});
     hostplatform::setProfile(profile);
     hostplatform::clearCallJournal();
 }
@@ -128,23 +129,23 @@ void TestCloudProxies::initRefusals() {
     QFETCH(QString, prefix);
     QFETCH(bool, accepted);
 
-    QVERIFY(krt::kcc::flushWrite(::prefix + "switch", true, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(::prefix + QStringLiteral("switch"), true, nullptr, {}, {}));
     KFpccombCloudProxy proxy;
     QCOMPARE(proxy.init(projectId, groupId, prefix), accepted);
     // A refused proxy answers the default without reading the store.
-    QCOMPARE(proxy.cachedBool("switch", false, true), accepted);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), accepted);
     QCOMPARE(hostplatform::centreSubscriberCount(projectId), accepted ? 1 : 0);
 }
 
 void TestCloudProxies::withoutCentreAnswersFromStore() {
-    hostplatform::removeValue("configCentre");
+    hostplatform::removeValue(QStringLiteral("configCentre"));
     QVERIFY(!KFpccomb::getInstance());
-    QVERIFY(krt::kcc::flushWrite(prefix + "switch", true, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("switch"), true, nullptr, {}, {}));
 
     KFpccombCloudProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
-    QCOMPARE(proxy.cachedBool("absent", true, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("absent"), true, true), true);
     QVERIFY(hostplatform::callJournal().isEmpty());
     // No centre: the quit signal has nothing to remove.
     QMetaObject::invokeMethod(&proxy, "onAppQuit");
@@ -153,45 +154,45 @@ void TestCloudProxies::withoutCentreAnswersFromStore() {
 
 void TestCloudProxies::queryBeforeReadinessKeepsStoreAnswer() {
     setGroup(project, group, json(R"({"switch": true, "later": true})"));
-    QVERIFY(krt::kcc::flushWrite(prefix + "switch", false, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("switch"), false, nullptr, {}, {}));
 
     KFpccombCloudProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
     QCOMPARE(hostplatform::centreSubscriberCount(project), 1);
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 0);
-    QCOMPARE(proxy.cachedBool("switch", true, true), false);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 0);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), true, true), false);
 
     hostplatform::centreSetReady(project);
-    QTRY_COMPARE(stored("switch"), QVariant(true));
-    QTRY_COMPARE(stored("later"), QVariant(true));
+    QTRY_COMPARE(stored(QStringLiteral("switch")), QVariant(true));
+    QTRY_COMPARE(stored(QStringLiteral("later")), QVariant(true));
     // The answer of the run stays; a key first asked after the load gets the
     // centre's value from the cache; without preferring the cache the store
     // answers, and it now holds the centre's value.
-    QTRY_COMPARE(proxy.cachedBool("later", false, true), true);
-    QCOMPARE(proxy.cachedBool("switch", true, true), false);
-    QCOMPARE(proxy.cachedBool("switch", false, false), true);
-    QCOMPARE(proxy.cachedBool("switch", true, true), false);
-    QCOMPARE(proxy.cachedBool("absent", true, true), true);
+    QTRY_COMPARE(proxy.cachedBool(QStringLiteral("later"), false, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), true, true), false);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, false), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), true, true), false);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("absent"), true, true), true);
 
     // Each further readiness event loads again without replacing the cache.
     hostplatform::clearCallJournal();
     hostplatform::centreSetReady(project);
-    QTRY_COMPARE(journalCount("KFpccomb::getData 60|55387"), 1);
-    QCOMPARE(proxy.cachedBool("switch", true, true), false);
+    QTRY_COMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 1);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), true, true), false);
 }
 
 void TestCloudProxies::readinessAtInitAnswersCentre() {
     setGroup(project, group, json(R"({"switch": true})"));
     setReady(project, true);
-    QVERIFY(krt::kcc::flushWrite(prefix + "switch", false, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("switch"), false, nullptr, {}, {}));
 
     KFpccombCloudProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
     // Loaded inside init: no subscription, the centre's value at once.
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 1);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 1);
     QCOMPARE(hostplatform::centreSubscriberCount(project), 0);
-    QCOMPARE(stored("switch"), QVariant(true));
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
+    QCOMPARE(stored(QStringLiteral("switch")), QVariant(true));
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
 }
 
 void TestCloudProxies::callbackForAnotherProjectIsIgnored() {
@@ -204,12 +205,12 @@ void TestCloudProxies::callbackForAnotherProjectIsIgnored() {
     // Ids are compared whole, not narrowed.
     QMetaObject::invokeMethod(&proxy, "onWatchFpcDataInitEvent",
                               Q_ARG(qlonglong, project + (qlonglong(1) << 32)), Q_ARG(bool, true));
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 0);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 0);
     // The init slot loads like the callback, whatever the success flag.
     QMetaObject::invokeMethod(&proxy, "onWatchFpcDataInitEvent", Q_ARG(qlonglong, project),
                               Q_ARG(bool, false));
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 1);
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 1);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
 }
 
 void TestCloudProxies::translationEntries_data() {
@@ -244,25 +245,25 @@ void TestCloudProxies::translationEntries() {
         QCOMPARE(entry.type, type);
     }
     // In key order; texts that come out empty are not forwarded.
-    QCOMPARE(texts, (QStringList{"5", "Titel"}));
-    QCOMPARE(stored("title_i18n_de"), QVariant("Titel"));
-    QCOMPARE(stored("i18n_count"), QVariant(5.0));
-    QCOMPARE(stored("NOTE_I18N_FR"), QVariant("Note"));
-    QCOMPARE(stored("i18n_empty"), QVariant(""));
-    QCOMPARE(stored("i18n_list"), QVariant(QVariantList{1.0}));
-    QCOMPARE(stored("plain"), QVariant("kept"));
+    QCOMPARE(texts, (QStringList{QStringLiteral("5"), QStringLiteral("Titel")}));
+    QCOMPARE(stored(QStringLiteral("title_i18n_de")), QVariant(QStringLiteral("Titel")));
+    QCOMPARE(stored(QStringLiteral("i18n_count")), QVariant(5.0));
+    QCOMPARE(stored(QStringLiteral("NOTE_I18N_FR")), QVariant(QStringLiteral("Note")));
+    QCOMPARE(stored(QStringLiteral("i18n_empty")), QVariant(QStringLiteral("")));
+    QCOMPARE(stored(QStringLiteral("i18n_list")), QVariant(QVariantList{1.0}));
+    QCOMPARE(stored(QStringLiteral("plain")), QVariant(QStringLiteral("kept")));
 }
 
 void TestCloudProxies::nodeConversion() {
     KFpccombProxyBase::Entries members;
-    members.insert("first", boolNode(true));
-    members.insert("second", QSharedPointer<KFpccombValueNode>());
-    members.insert("third", node(7));
+    members.insert(QStringLiteral("first"), boolNode(true));
+    members.insert(QStringLiteral("second"), QSharedPointer<KFpccombValueNode>());
+    members.insert(QStringLiteral("third"), node(7));
     auto object = node(3);
     object->members = members;
 
-    const QVariantMap expected{{"first", true},
-                               {"third", QJsonValue(QJsonValue::Null).toVariant()}};
+    const QVariantMap expected{{QStringLiteral("first"), true},
+                               {QStringLiteral("third"), QJsonValue(QJsonValue::Null).toVariant()}};
     const QVariant converted = KFpccombProxyBase::toVariant(object);
     QCOMPARE(converted.userType(), int(QMetaType::QVariantMap));
     QCOMPARE(converted.toMap(), expected);
@@ -275,9 +276,9 @@ void TestCloudProxies::nodeConversion() {
     auto number = node(1);
     number->numberValue = 2.5;
     auto text = node(2);
-    text->stringValue = "x";
+    text->stringValue = QStringLiteral("x");
     QCOMPARE(KFpccombProxyBase::toVariant(number), QVariant(2.5));
-    QCOMPARE(KFpccombProxyBase::toVariant(text), QVariant("x"));
+    QCOMPARE(KFpccombProxyBase::toVariant(text), QVariant(QStringLiteral("x")));
     QVERIFY(!KFpccombProxyBase::toVariant(node(7)).isValid());
     QVERIFY(!KFpccombProxyBase::toVariant(QSharedPointer<KFpccombValueNode>()).isValid());
 
@@ -287,7 +288,7 @@ void TestCloudProxies::nodeConversion() {
     setReady(project, true);
     KFpccombCloudProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
-    QCOMPARE(proxy.cachedValue("object", QVariant(), true).toMap(), expected);
+    QCOMPARE(proxy.cachedValue(QStringLiteral("object"), QVariant(), true).toMap(), expected);
 }
 
 void TestCloudProxies::entriesThatAreDropped() {
@@ -297,12 +298,14 @@ void TestCloudProxies::entriesThatAreDropped() {
     KFpccombCloudProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
 
-    QCOMPARE(stored("kept"), QVariant(false));
-    QVERIFY(!stored("unknown").isValid());
-    QVERIFY(!stored("none").isValid());
+    QCOMPARE(stored(QStringLiteral("kept")), QVariant(false));
+    QVERIFY(!stored(QStringLiteral("unknown")).isValid());
+    QVERIFY(!stored(QStringLiteral("none")).isValid());
     QVERIFY(!stored(QString()).isValid());
-    QCOMPARE(proxy.cachedValue("unknown", "default", true), QVariant("default"));
-    QCOMPARE(proxy.cachedValue("none", "default", true), QVariant("default"));
+    QCOMPARE(proxy.cachedValue(QStringLiteral("unknown"), QStringLiteral("default"), true),
+             QVariant(QStringLiteral("default")));
+    QCOMPARE(proxy.cachedValue(QStringLiteral("none"), QStringLiteral("default"), true),
+             QVariant(QStringLiteral("default")));
 }
 
 void TestCloudProxies::failedFetches_data() {
@@ -323,11 +326,11 @@ void TestCloudProxies::failedFetches() {
     proxy.setWatchUpdates(true);
     QVERIFY(proxy.init(project, group, prefix));
 
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 1);
-    QVERIFY(!stored("switch").isValid());
-    QCOMPARE(proxy.cachedBool("switch", false, true), false);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 1);
+    QVERIFY(!stored(QStringLiteral("switch")).isValid());
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), false);
     // The load still ends with its watch.
-    QCOMPARE(journalCount("KFpccomb::addWatch 60|55387|" + updateSlot), 1);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::addWatch 60|55387|") + updateSlot), 1);
 }
 
 void TestCloudProxies::updateEventReadsOwnProject() {
@@ -336,7 +339,7 @@ void TestCloudProxies::updateEventReadsOwnProject() {
     KFpccombCloudProxy proxy;
     proxy.setWatchUpdates(true);
     QVERIFY(proxy.init(project, group, prefix));
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
     const QList<hostplatform::CentreWatch> watches = hostplatform::centreWatches();
     QCOMPARE(watches.size(), 1);
     QCOMPARE(watches.first().receiver.data(), &proxy);
@@ -347,22 +350,22 @@ void TestCloudProxies::updateEventReadsOwnProject() {
     hostplatform::clearCallJournal();
     QVERIFY(QMetaObject::invokeMethod(&proxy, "onWatchFpcDataUpdateEvent", Q_ARG(qlonglong, 61),
                                       Q_ARG(qlonglong, group)));
-    QCOMPARE(hostplatform::callJournal().filter("getData"),
-             QStringList{"KFpccomb::getData 60|55387"});
+    QCOMPARE(hostplatform::callJournal().filter(QStringLiteral("getData")),
+             QStringList{QStringLiteral("KFpccomb::getData 60|55387")});
     // An update's values go to the store on the writer's thread.
     KFpccombStoreWriter::drain();
-    QCOMPARE(stored("switch"), QVariant(false));
+    QCOMPARE(stored(QStringLiteral("switch")), QVariant(false));
     // New values reach the switches through the store, not the run's cache.
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
 
     // The centre finds the slot by the watch's text.
     QCOMPARE(hostplatform::centreUpdateGroup(project, group, json(R"({"switch": "on"})")), 1);
     KFpccombStoreWriter::drain();
-    QCOMPARE(stored("switch"), QVariant("on"));
+    QCOMPARE(stored(QStringLiteral("switch")), QVariant(QStringLiteral("on")));
     // A failed fetch writes nothing.
     QCOMPARE(hostplatform::centreUpdateGroup(project, group, QJsonValue(QJsonValue::Undefined)), 1);
     KFpccombStoreWriter::drain();
-    QCOMPARE(stored("switch"), QVariant("on"));
+    QCOMPARE(stored(QStringLiteral("switch")), QVariant(QStringLiteral("on")));
 }
 
 void TestCloudProxies::appQuitRemovesWatch_data() {
@@ -380,26 +383,27 @@ void TestCloudProxies::appQuitRemovesWatch() {
     proxy.setWatchUpdates(watchUpdates);
     QVERIFY(proxy.init(project, group, prefix));
     QCOMPARE(hostplatform::centreWatches().size(), watchUpdates ? 1 : 0);
-    QCOMPARE(journalCount("KFpccomb::addWatch 60|55387|" + updateSlot), watchUpdates ? 1 : 0);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::addWatch 60|55387|") + updateSlot),
+             watchUpdates ? 1 : 0);
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
                                       Qt::DirectConnection));
-    QCOMPARE(journalCount("KFpccomb::removeWatch 60|55387|" + updateSlot), 1);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::removeWatch 60|55387|") + updateSlot), 1);
     QVERIFY(hostplatform::centreWatches().isEmpty());
     // The proxy stays usable after the quit.
-    QCOMPARE(proxy.cachedBool("switch", false, true), true);
+    QCOMPARE(proxy.cachedBool(QStringLiteral("switch"), false, true), true);
 }
 
 void TestCloudProxies::writeOnlyProxySharesDataPath() {
     setGroup(project, group, json(R"({"switch": true, "i18n_title": "T", "bad": {"$tag": 9}})"));
     KCloudFpccombProxy proxy;
     QVERIFY(proxy.init(project, group, prefix));
-    QVERIFY(!stored("switch").isValid());
+    QVERIFY(!stored(QStringLiteral("switch")).isValid());
 
     hostplatform::centreSetReady(project);
-    QTRY_COMPARE(stored("switch"), QVariant(true));
-    QTRY_COMPARE(stored("i18n_title"), QVariant("T"));
-    QVERIFY(!stored("bad").isValid());
+    QTRY_COMPARE(stored(QStringLiteral("switch")), QVariant(true));
+    QTRY_COMPARE(stored(QStringLiteral("i18n_title")), QVariant(QStringLiteral("T")));
+    QVERIFY(!stored(QStringLiteral("bad")).isValid());
     QCOMPARE(hostplatform::centreI18nCache().size(), 1);
 }
 
@@ -416,16 +420,16 @@ void TestCloudProxies::managerOneProxyPerRequest() {
     KFpcCombCloudRequest other = styles;
     other.groupId = 61458;
 
-    QCOMPARE(manager.queryBool(styles, "a", false, true), true);
-    QCOMPARE(manager.queryBool(styles, "b", true, true), false);
+    QCOMPARE(manager.queryBool(styles, QStringLiteral("a"), false, true), true);
+    QCOMPARE(manager.queryBool(styles, QStringLiteral("b"), true, true), false);
     QCOMPARE(manager.proxyCount(), 1);
-    QCOMPARE(journalCount("KFpccomb::getData 60|55387"), 1);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|55387")), 1);
 
-    QCOMPARE(manager.queryBool(other, "a", true, true), false);
+    QCOMPARE(manager.queryBool(other, QStringLiteral("a"), true, true), false);
     QCOMPARE(manager.proxyCount(), 2);
     QVERIFY(manager.findProxy(styles) != manager.findProxy(other));
     QCOMPARE(manager.findProxy(styles)->parent(), &manager);
-    QCOMPARE(journalCount("KFpccomb::getData 60|61458"), 1);
+    QCOMPARE(journalCount(QStringLiteral("KFpccomb::getData 60|61458")), 1);
 }
 
 void TestCloudProxies::managerRefusedRequestAnswersDefault_data() {
@@ -444,15 +448,15 @@ void TestCloudProxies::managerRefusedRequestAnswersDefault() {
     QFETCH(qint64, groupId);
 
     setGroup(project, group, json(R"({"a": true})"));
-    QVERIFY(krt::kcc::flushWrite(prefix + "a", true, nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(prefix + QStringLiteral("a"), true, nullptr, {}, {}));
     KFpcCombCloudManager manager;
     KFpcCombCloudRequest refused;
     refused.path = path;
     refused.projectId = projectId;
     refused.groupId = groupId;
 
-    QCOMPARE(manager.queryBool(refused, "a", false, true), false);
-    QCOMPARE(manager.queryBool(refused, "a", false, false), false);
+    QCOMPARE(manager.queryBool(refused, QStringLiteral("a"), false, true), false);
+    QCOMPARE(manager.queryBool(refused, QStringLiteral("a"), false, false), false);
     // It is mapped all the same, so it is never made twice.
     QCOMPARE(manager.proxyCount(), 1);
     QVERIFY(manager.findProxy(refused));
@@ -460,7 +464,7 @@ void TestCloudProxies::managerRefusedRequestAnswersDefault() {
     // A refused proxy neither subscribes nor loads, not even once the project is ready.
     QCOMPARE(hostplatform::callJournal(), QStringList());
     hostplatform::centreSetReady(project);
-    QCOMPARE(manager.queryBool(refused, "a", false, true), false);
+    QCOMPARE(manager.queryBool(refused, QStringLiteral("a"), false, true), false);
     QCOMPARE(hostplatform::callJournal(), QStringList());
 }
 

@@ -104,13 +104,14 @@ void TestCloudProxyLifetime::init() {
     for (int i = 0; i < entryCount; ++i)
         entries.insert(entryKey(i), i);
     QJsonObject profile;
-    profile.insert("dataDir", dataDir->path());
+    profile.insert(QStringLiteral("dataDir"), dataDir->path());
     profile.insert(
-        "configCentre",
+        QStringLiteral("configCentre"),
         QJsonObject{
-            {"projects", QJsonObject{{QString::number(project),
-                                      QJsonObject{{"groups", QJsonObject{{QString::number(group),
-                                                                          entries}}}}}}}});
+            {QStringLiteral("projects"),
+             QJsonObject{{QString::number(project),
+                          QJsonObject{{QStringLiteral("groups"),
+                                       QJsonObject{{QString::number(group), entries}}}}}}}});
     hostplatform::setProfile(profile);
     hostplatform::clearCallJournal();
 }
@@ -243,7 +244,8 @@ void TestCloudProxyLifetime::deletionDoesNotWaitForTheStore_data() {
 // and the values were lost.
 void TestCloudProxyLifetime::deletionDoesNotWaitForTheStore() {
     QFETCH(bool, update);
-    QJsonObject entries{{"a", 1}, {"b", 2}, {"c", 3}};
+    QJsonObject entries{
+        {QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}};
     hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"), entries);
     // Long enough for any loaded machine; the deletion must not need it.
     hostplatform::setValue(QStringLiteral("valueStore.busyTimeoutMs"), 20000);
@@ -270,7 +272,7 @@ void TestCloudProxyLifetime::deletionDoesNotWaitForTheStore() {
         writer.waitForFinished();
         hostplatform::setValue(QStringLiteral("configCentre.projects.60.ready"), true);
         hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"),
-                               QJsonObject{{"a", 0}});
+                               QJsonObject{{QStringLiteral("a"), 0}});
         QVERIFY(proxy->init(project, group, prefix));
         writer.start(QStringLiteral(KCC_STORE_TOOL_PATH),
                      {QStringLiteral("stopintransaction"), QStringLiteral("write"),

@@ -135,14 +135,19 @@ void TestCloudSwitches::requestOrdering_data() {
     QTest::addColumn<KFpcCombCloudRequest>("b");
     QTest::addColumn<int>("order"); // -1 a < b, 0 same key, 1 a > b
 
-    QTest::newRow("path first") << request("a/", 60, 9) << request("b/", 1, 1) << -1;
-    QTest::newRow("then project") << request("p/", 1, 9) << request("p/", 60, 1) << -1;
-    QTest::newRow("then group") << request("p/", 60, 55387) << request("p/", 60, 61458) << -1;
+    QTest::newRow("path first") << request(QStringLiteral("a/"), 60, 9)
+                                << request(QStringLiteral("b/"), 1, 1) << -1;
+    QTest::newRow("then project") << request(QStringLiteral("p/"), 1, 9)
+                                  << request(QStringLiteral("p/"), 60, 1) << -1;
+    QTest::newRow("then group") << request(QStringLiteral("p/"), 60, 55387)
+                                << request(QStringLiteral("p/"), 60, 61458) << -1;
     QTest::newRow("unset project sorts after every id")
-        << request("p/", -1, 1) << request("p/", 60, 1) << 1;
+        << request(QStringLiteral("p/"), -1, 1) << request(QStringLiteral("p/"), 60, 1) << 1;
     QTest::newRow("unset group sorts after every id")
-        << request("p/", 60, -1) << request("p/", 60, 0x7FFFFFFFFFFFFFFF) << 1;
-    QTest::newRow("same key") << request("p/", 60, 55387) << request("p/", 60, 55387) << 0;
+        << request(QStringLiteral("p/"), 60, -1)
+        << request(QStringLiteral("p/"), 60, 0x7FFFFFFFFFFFFFFF) << 1;
+    QTest::newRow("same key") << request(QStringLiteral("p/"), 60, 55387)
+                              << request(QStringLiteral("p/"), 60, 55387) << 0;
     QTest::newRow("defaults") << KFpcCombCloudRequest() << request(QString(), -1, -1) << 0;
 }
 
@@ -164,7 +169,7 @@ void TestCloudSwitches::centerInfoDefaultsAndValidity_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("valid");
 
-    const QString path = "vexsuite/plugins/cloudModule/";
+    const QString path = QStringLiteral("vexsuite/plugins/cloudModule/");
     QTest::newRow("conflict prompt") << 60 << 61458 << path << "Support/"
                                      << "k" << true;
     QTest::newRow("project 0") << 0 << 61458 << path << "Support/"
@@ -223,21 +228,27 @@ void TestCloudSwitches::editionDecides_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("asked");
 
-    const QStringList all{"win32", "winEnterprise", "winOverseas"};
+    const QStringList all{QStringLiteral("win32"), QStringLiteral("winEnterprise"),
+                          QStringLiteral("winOverseas")};
     QTest::newRow("win32 through the centre, default off")
-        << QStringList{"win32"} << quint64(0) << "centre/0" << QStringList{"win32"};
-    QTest::newRow("win32 before winEnterprise") << QStringList{"win32", "winEnterprise"}
-                                                << quint64(0) << "centre/0" << QStringList{"win32"};
+        << QStringList{QStringLiteral("win32")} << quint64(0) << QStringLiteral("centre/0")
+        << QStringList{QStringLiteral("win32")};
+    QTest::newRow("win32 before winEnterprise")
+        << QStringList{QStringLiteral("win32"), QStringLiteral("winEnterprise")} << quint64(0)
+        << QStringLiteral("centre/0") << QStringList{QStringLiteral("win32")};
     QTest::newRow("winEnterprise through configs")
-        << QStringList{"winEnterprise"} << quint64(0) << "configs/0"
-        << QStringList{"win32", "winEnterprise"};
+        << QStringList{QStringLiteral("winEnterprise")} << quint64(0) << QStringLiteral("configs/0")
+        << QStringList{QStringLiteral("win32"), QStringLiteral("winEnterprise")};
     QTest::newRow("winEnterprise default from its bit")
-        << QStringList{"winEnterprise"} << quint64(0x4) << "configs/1"
-        << QStringList{"win32", "winEnterprise"};
+        << QStringList{QStringLiteral("winEnterprise")} << quint64(0x4)
+        << QStringLiteral("configs/1")
+        << QStringList{QStringLiteral("win32"), QStringLiteral("winEnterprise")};
     QTest::newRow("win32 default from its bit only")
-        << QStringList{"win32"} << quint64(0x4) << "centre/0" << QStringList{"win32"};
+        << QStringList{QStringLiteral("win32")} << quint64(0x4) << QStringLiteral("centre/0")
+        << QStringList{QStringLiteral("win32")};
     QTest::newRow("winOverseas not supported: no store read")
-        << QStringList{"winOverseas"} << quint64(0x8) << "off" << all;
+        << QStringList{QStringLiteral("winOverseas")} << quint64(0x8) << QStringLiteral("off")
+        << all;
     QTest::newRow("no edition") << QStringList() << quint64(0x1FFF) << "off" << all;
 }
 
@@ -272,9 +283,11 @@ void TestCloudSwitches::editionDecides() {
 
     const bool result = evaluateCloudSwitch(masks, conflictPromptInfo(), sources);
     QCOMPARE(read, expected);
-    QCOMPARE(infoSeen, expected == "off" ? QString() : "60_61458/enableConflictPrompt");
+    QCOMPARE(infoSeen, expected == QLatin1String("off")
+                           ? QString()
+                           : QStringLiteral("60_61458/enableConflictPrompt"));
     QCOMPARE(editionsAsked, asked);
-    QCOMPARE(result, expected != "off" && !expected.endsWith("/1"));
+    QCOMPARE(result, expected != QLatin1String("off") && !expected.endsWith(QStringLiteral("/1")));
 }
 
 void TestCloudSwitches::configsConversions_data() {
@@ -326,7 +339,7 @@ void TestCloudSwitches::mgrAnswersFromValueStore_data() {
     QTest::newRow("nothing stored: default off") << QVariant() << false << false;
     QTest::newRow("stored true") << QVariant(true) << false << true;
     QTest::newRow("stored false") << QVariant(false) << true << false;
-    QTest::newRow("stored text true") << QVariant("true") << false << true;
+    QTest::newRow("stored text true") << QVariant(QStringLiteral("true")) << false << true;
     QTest::newRow("stored number") << QVariant(0.0) << true << false;
 }
 
@@ -336,7 +349,7 @@ void TestCloudSwitches::mgrAnswersFromValueStore() {
     QFETCH(bool, expected);
 
     QTemporaryDir rowData;
-    hostplatform::setValue("dataDir", rowData.path());
+    hostplatform::setValue(QStringLiteral("dataDir"), rowData.path());
     const KFpcCombConfigCenterInfo info = conflictPromptInfo();
     if (stored.isValid())
         QVERIFY(krt::kcc::flushWrite(info.path + info.key, stored, nullptr, {}, {}));
@@ -384,8 +397,9 @@ void TestCloudSwitches::mgrQueuesOneProxyPerGroup() {
 }
 
 void TestCloudSwitches::mgrSkipsInvalidInfo() {
-    QVERIFY(krt::kcc::flushWrite("vexsuite/plugins/cloudModule/enableConflictPrompt", true, nullptr,
-                                 {}, {}));
+    QVERIFY(
+        krt::kcc::flushWrite(QStringLiteral("vexsuite/plugins/cloudModule/enableConflictPrompt"),
+                             true, nullptr, {}, {}));
     KFpcCombCloudMgr mgr;
     KFpcCombConfigCenterInfo noGroup = conflictPromptInfo();
     noGroup.groupId = 0;

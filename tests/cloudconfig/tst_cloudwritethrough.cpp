@@ -90,8 +90,10 @@ void TestCloudWriteThrough::cleanup() {
 void TestCloudWriteThrough::refusedWriteIsLoggedOnce_data() {
     QTest::addColumn<bool>("update");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("loads") << false << QStringList{"first", "second"};
-    QTest::newRow("updates") << true << QStringList{"third", "fourth"};
+    QTest::newRow("loads") << false
+                           << QStringList{QStringLiteral("first"), QStringLiteral("second")};
+    QTest::newRow("updates") << true
+                             << QStringList{QStringLiteral("third"), QStringLiteral("fourth")};
 }
 
 // The store is a newer host's: every entry of three loads, or of a load and
@@ -101,7 +103,7 @@ void TestCloudWriteThrough::refusedWriteIsLoggedOnce() {
     QFETCH(bool, update);
     QFETCH(QStringList, keys);
     QVERIFY(makeNewerStore(dataDir->path()));
-    const QJsonObject entries{{keys.at(0), 1}, {keys.at(1), "two"}};
+    const QJsonObject entries{{keys.at(0), 1}, {keys.at(1), QStringLiteral("two")}};
     hostplatform::setValue(QStringLiteral("configCentre.projects.60.groups.55387"), entries);
 
     KFpccombCloudProxy proxy;
@@ -119,7 +121,8 @@ void TestCloudWriteThrough::refusedWriteIsLoggedOnce() {
     const QStringList lines = refusalLines();
     QCOMPARE(lines.size(), 2);
     for (const QString& key : keys) {
-        const QStringList forKey = lines.filter(QStringLiteral("key=") + prefix + key + ',');
+        const QStringList forKey =
+            lines.filter(QStringLiteral("key=") + prefix + key + QLatin1Char(','));
         QCOMPARE(forKey.size(), 1);
         QVERIFY2(forKey.first().contains(QLatin1String("reason=")) &&
                      forKey.first().contains(QLatin1String("schema 2 is newer")),

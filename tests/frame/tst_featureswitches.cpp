@@ -34,12 +34,12 @@ struct RecordingHost {
     HostAnswers answers() {
         HostAnswers host;
         host.kcmcSupport = [this](const QString& key) {
-            asked << "support:" + key;
+            asked << QStringLiteral("support:") + key;
             return support.contains(key);
         };
         host.kcmcBoolValue = [this](const QString& group, const QString& key) {
-            asked << "value:" + group + "/" + key;
-            return values.contains(group + "/" + key);
+            asked << QStringLiteral("value:") + group + QStringLiteral("/") + key;
+            return values.contains(group + QStringLiteral("/") + key);
         };
         host.funcSwitchState = [this](const QString& name, bool defaultValue) {
             asked << QStringLiteral("product:%1/%2").arg(name).arg(defaultValue);
@@ -50,7 +50,7 @@ struct RecordingHost {
             return nuolite.contains(flag);
         };
         host.isIntranet = [this] {
-            asked << "intranet";
+            asked << QStringLiteral("intranet");
             return intranet;
         };
         host.centreQuery = [this](const KFpcCombCloudRequest& request, const QString& key,
@@ -149,12 +149,15 @@ void TestFeatureSwitches::cloudSwitchRoutes_data() {
     QTest::addColumn<bool>("expected");
     QTest::addColumn<QStringList>("asked");
 
-    const QString centre = "centre:vexsuite/plugins/cloudModule/|60|55387|style_key/%1";
-    const QStringList plain{"support:Trellis", "support:style_key"};
+    const QString centre =
+        QStringLiteral("centre:vexsuite/plugins/cloudModule/|60|55387|style_key/%1");
+    const QStringList plain{QStringLiteral("support:Trellis"), QStringLiteral("support:style_key")};
     QTest::newRow("centre route answers the centre")
-        << true << false << true << false << true << QStringList{"support:Trellis", centre.arg(0)};
+        << true << false << true << false << true
+        << QStringList{QStringLiteral("support:Trellis"), centre.arg(0)};
     QTest::newRow("centre route passes the default")
-        << true << true << false << true << false << QStringList{"support:Trellis", centre.arg(1)};
+        << true << true << false << true << false
+        << QStringList{QStringLiteral("support:Trellis"), centre.arg(1)};
     QTest::newRow("plain route: key on, default off")
         << false << true << false << false << true << plain;
     QTest::newRow("plain route: key off, default on")
@@ -171,11 +174,12 @@ void TestFeatureSwitches::cloudSwitchRoutes() {
 
     RecordingHost host;
     if (trellis)
-        host.support << "Trellis";
+        host.support << QStringLiteral("Trellis");
     if (keySupported)
-        host.support << "style_key";
+        host.support << QStringLiteral("style_key");
     host.centreAnswer = centreAnswer;
-    QCOMPARE(switches::decideCloudSwitch(host.answers(), 55387, "style_key", defaultValue),
+    QCOMPARE(switches::decideCloudSwitch(host.answers(), 55387, QStringLiteral("style_key"),
+                                         defaultValue),
              expected);
     QCOMPARE(host.asked, asked);
 }
@@ -203,19 +207,21 @@ void TestFeatureSwitches::cloudStyle2024V2Gate() {
 
     RecordingHost host;
     if (trellis)
-        host.support << "Trellis";
+        host.support << QStringLiteral("Trellis");
     if (gate)
-        host.support << "CloudStyle2024V2";
+        host.support << QStringLiteral("CloudStyle2024V2");
     if (keyOrCentre)
-        host.support << "enable_cloud_style2024V2";
+        host.support << QStringLiteral("enable_cloud_style2024V2");
     host.centreAnswer = keyOrCentre;
     const HostAnswers answers = host.answers();
     const bool value = switches::decideCloudStyle2024V2Value(answers);
     QCOMPARE(switches::applyCloudStyle2024V2Gate(answers, value), expected);
     const QString expectedQuestion =
-        trellis ? "centre:vexsuite/plugins/cloudModule/|60|55387|enable_cloud_style2024V2/1"
-                : "support:enable_cloud_style2024V2";
-    QVERIFY2(host.asked.contains(expectedQuestion), qPrintable(host.asked.join(", ")));
+        trellis ? QStringLiteral(
+                      "centre:vexsuite/plugins/cloudModule/|60|55387|enable_cloud_style2024V2/1")
+                : QStringLiteral("support:enable_cloud_style2024V2");
+    QVERIFY2(host.asked.contains(expectedQuestion),
+             qPrintable(host.asked.join(QStringLiteral(", "))));
     QCOMPARE(host.asked.last(), QStringLiteral("support:CloudStyle2024V2"));
 }
 
@@ -225,15 +231,18 @@ void TestFeatureSwitches::shareAndCooperationV2_data() {
     QTest::addColumn<bool>("expected");
     QTest::addColumn<QStringList>("asked");
 
-    const QString product = "product:isSupportShareAndCooperationV2/1";
+    const QString product = QStringLiteral("product:isSupportShareAndCooperationV2/1");
     QTest::newRow("flag 0x40000 wins over the product switch")
-        << QList<int>{0x40000} << 1 << false << QStringList{"nuolite:0x40000"};
+        << QList<int>{0x40000} << 1 << false << QStringList{QStringLiteral("nuolite:0x40000")};
     QTest::newRow("flag 0x80") << QList<int>{0x80} << 1 << false
-                               << QStringList{"nuolite:0x40000", "nuolite:0x80"};
+                               << QStringList{QStringLiteral("nuolite:0x40000"),
+                                              QStringLiteral("nuolite:0x80")};
     QTest::newRow("product switch off")
-        << QList<int>{} << 0 << false << QStringList{"nuolite:0x40000", "nuolite:0x80", product};
+        << QList<int>{} << 0 << false
+        << QStringList{QStringLiteral("nuolite:0x40000"), QStringLiteral("nuolite:0x80"), product};
     QTest::newRow("product switch absent: its default true")
-        << QList<int>{} << -1 << true << QStringList{"nuolite:0x40000", "nuolite:0x80", product};
+        << QList<int>{} << -1 << true
+        << QStringList{QStringLiteral("nuolite:0x40000"), QStringLiteral("nuolite:0x80"), product};
 }
 
 void TestFeatureSwitches::shareAndCooperationV2() {
@@ -246,7 +255,7 @@ void TestFeatureSwitches::shareAndCooperationV2() {
     for (int flag : nuolite)
         host.nuolite << flag;
     if (product >= 0)
-        host.product.insert("isSupportShareAndCooperationV2", product == 1);
+        host.product.insert(QStringLiteral("isSupportShareAndCooperationV2"), product == 1);
     QCOMPARE(switches::decideSupportShareAndCooperationV2(host.answers()), expected);
     QCOMPARE(host.asked, asked);
 }
@@ -260,38 +269,46 @@ void TestFeatureSwitches::syncAssistSteps_data() {
     QTest::addColumn<bool>("expected");
     QTest::addColumn<QStringList>("asked");
 
-    const QStringList upToForce{"intranet", "support:IntranetVersion", "nuolite:0x40000",
-                                "value:CooperationSyncAssist/force"};
-    const QString cooperation = "product:isSupportShareAndCooperation/1";
-    const QString syncAssist = "product:useSyncAssist/1";
-    const QString syncAssistV2 = "product:useSyncAssistV2/1";
+    const QStringList upToForce{
+        QStringLiteral("intranet"), QStringLiteral("support:IntranetVersion"),
+        QStringLiteral("nuolite:0x40000"), QStringLiteral("value:CooperationSyncAssist/force")};
+    const QString cooperation = QStringLiteral("product:isSupportShareAndCooperation/1");
+    const QString syncAssist = QStringLiteral("product:useSyncAssist/1");
+    const QString syncAssistV2 = QStringLiteral("product:useSyncAssistV2/1");
 
     QTest::newRow("intranet domain beats force")
-        << true << false << false << true << QVariantMap() << false << QStringList{"intranet"};
-    QTest::newRow("intranet version") << false << true << false << true << QVariantMap() << false
-                                      << QStringList{"intranet", "support:IntranetVersion"};
+        << true << false << false << true << QVariantMap() << false
+        << QStringList{QStringLiteral("intranet")};
+    QTest::newRow("intranet version")
+        << false << true << false << true << QVariantMap() << false
+        << QStringList{QStringLiteral("intranet"), QStringLiteral("support:IntranetVersion")};
     QTest::newRow("flag 0x40000 beats the product switches")
         << false << false << true << true
-        << QVariantMap{{"useSyncAssist", true}, {"useSyncAssistV2", true}} << false
-        << QStringList(upToForce.mid(0, 3));
+        << QVariantMap{{QStringLiteral("useSyncAssist"), true},
+                       {QStringLiteral("useSyncAssistV2"), true}}
+        << false << QStringList(upToForce.mid(0, 3));
     QTest::newRow("force beats co-operation off")
-        << false << false << false << true << QVariantMap{{"isSupportShareAndCooperation", false}}
-        << true << upToForce;
+        << false << false << false << true
+        << QVariantMap{{QStringLiteral("isSupportShareAndCooperation"), false}} << true
+        << upToForce;
     QTest::newRow("co-operation off beats sync assist on")
         << false << false << false << false
-        << QVariantMap{{"isSupportShareAndCooperation", false}, {"useSyncAssist", true}} << false
-        << upToForce + QStringList{cooperation};
+        << QVariantMap{{QStringLiteral("isSupportShareAndCooperation"), false},
+                       {QStringLiteral("useSyncAssist"), true}}
+        << false << upToForce + QStringList{cooperation};
     QTest::newRow("nothing set: the product defaults")
         << false << false << false << false << QVariantMap() << true
         << upToForce + QStringList{cooperation, syncAssist};
     QTest::newRow("sync assist off, V2 on")
         << false << false << false << false
-        << QVariantMap{{"useSyncAssist", false}, {"useSyncAssistV2", true}} << true
-        << upToForce + QStringList{cooperation, syncAssist, syncAssistV2};
+        << QVariantMap{{QStringLiteral("useSyncAssist"), false},
+                       {QStringLiteral("useSyncAssistV2"), true}}
+        << true << upToForce + QStringList{cooperation, syncAssist, syncAssistV2};
     QTest::newRow("sync assist and V2 off")
         << false << false << false << false
-        << QVariantMap{{"useSyncAssist", false}, {"useSyncAssistV2", false}} << false
-        << upToForce + QStringList{cooperation, syncAssist, syncAssistV2};
+        << QVariantMap{{QStringLiteral("useSyncAssist"), false},
+                       {QStringLiteral("useSyncAssistV2"), false}}
+        << false << upToForce + QStringList{cooperation, syncAssist, syncAssistV2};
 }
 
 void TestFeatureSwitches::syncAssistSteps() {
@@ -306,11 +323,11 @@ void TestFeatureSwitches::syncAssistSteps() {
     RecordingHost host;
     host.intranet = intranet;
     if (intranetVersion)
-        host.support << "IntranetVersion";
+        host.support << QStringLiteral("IntranetVersion");
     if (lite)
         host.nuolite << 0x40000;
     if (force)
-        host.values << "CooperationSyncAssist/force";
+        host.values << QStringLiteral("CooperationSyncAssist/force");
     for (auto it = product.constBegin(); it != product.constEnd(); ++it)
         host.product.insert(it.key(), it.value().toBool());
     QCOMPARE(switches::decideSyncAssist(host.answers()), expected);
@@ -369,8 +386,9 @@ void TestFeatureSwitches::syncAssistWithoutDomainManager() {
     QFETCH(bool, expected);
 
     QJsonObject profile;
-    profile.insert("application", QJsonObject{{"domainMgr", domainMgr}});
-    profile.insert("domain", QJsonObject{{"intranet", intranet}});
+    profile.insert(QStringLiteral("application"),
+                   QJsonObject{{QStringLiteral("domainMgr"), domainMgr}});
+    profile.insert(QStringLiteral("domain"), QJsonObject{{QStringLiteral("intranet"), intranet}});
     useProfile(profile);
     QCOMPARE(isSyncAssistEnabled(), expected);
 }
@@ -413,11 +431,12 @@ void TestFeatureSwitches::conflictPromptFollowsEdition() {
     QTemporaryDir rowData;
     QJsonObject withData = QJsonDocument::fromJson(profile).object();
     QVERIFY(!withData.isEmpty());
-    withData.insert("dataDir", rowData.path());
+    withData.insert(QStringLiteral("dataDir"), rowData.path());
     hostplatform::setProfile(withData);
     if (stored.isValid())
-        QVERIFY(krt::kcc::flushWrite("vexsuite/plugins/cloudModule/enableConflictPrompt", stored,
-                                     nullptr, {}, {}));
+        QVERIFY(krt::kcc::flushWrite(
+            QStringLiteral("vexsuite/plugins/cloudModule/enableConflictPrompt"), stored, nullptr,
+            {}, {}));
     QCOMPARE(isConflictPromptEnabled(), expected);
     // The centre route arranges the proxy of the switch's own project and group.
     if (centreRoute)
@@ -428,8 +447,9 @@ void TestFeatureSwitches::centreRouteReadsValueStore() {
     // No configuration centre: the proxy is bound but never loads, so the
     // switches answer from the value store, or their default true.
     useProfile(jsonObject(R"({"kcmc":{"support":{"Trellis":true,"CloudStyle2024V2":true}}})"));
-    QVERIFY(krt::kcc::flushWrite("vexsuite/plugins/cloudModule/enable_cloud_style2024V2", false,
-                                 nullptr, {}, {}));
+    QVERIFY(krt::kcc::flushWrite(
+        QStringLiteral("vexsuite/plugins/cloudModule/enable_cloud_style2024V2"), false, nullptr, {},
+        {}));
     QCOMPARE(isCloudStyle2024V2(), false);
     QCOMPARE(isCloudStyle2024(), true);
     // Both style switches go through the one request of their group.

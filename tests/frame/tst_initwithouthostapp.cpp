@@ -23,7 +23,7 @@ void TestInitWithoutHostApp::failedInitNamesWhatIsMissing() {
     QVERIFY(!initZizuredarAzar());
     QVERIFY(!initZizuredarAzar());
 
-    const QVector<vdrtest::CaughtMessage> said = catcher.of("zizuredarazar.init");
+    const QVector<vdrtest::CaughtMessage> said = catcher.of(QStringLiteral("zizuredarazar.init"));
     QCOMPARE(said.size(), 2);
     for (const vdrtest::CaughtMessage& message : said) {
         QCOMPARE(message.type, QtWarningMsg);

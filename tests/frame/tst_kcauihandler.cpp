@@ -57,29 +57,31 @@ private:
 // for the rest of the process.
 void TestKCAUiHandler::initTestCase() {
     QVERIFY(folders.isValid());
-    resources = QDir(folders.path()).filePath("Stage/Resources");
-    hostplatform::setValue("dirs.resources", resources);
-    hostplatform::setValue("dirs.frameworks",
-                           QDir(folders.path()).filePath("Plugins/VirededuRerozu"));
+    resources = QDir(folders.path()).filePath(QStringLiteral("Stage/Resources"));
+    hostplatform::setValue(QStringLiteral("dirs.resources"), resources);
+    hostplatform::setValue(QStringLiteral("dirs.frameworks"),
+                           QDir(folders.path()).filePath(QStringLiteral("Plugins/VirededuRerozu")));
 }
 
 void TestKCAUiHandler::init() {
-    hostplatform::removeValue("application.skin");
-    hostplatform::removeValue("application.translator");
-    hostplatform::removeValue("kcmc.support.Collabration");
+    hostplatform::removeValue(QStringLiteral("application.skin"));
+    hostplatform::removeValue(QStringLiteral("application.translator"));
+    hostplatform::removeValue(QStringLiteral("kcmc.support.Collabration"));
     KCAUiHandler::instance()->uninit();
     hostCalls();
 }
 
 void TestKCAUiHandler::moduleFoldersAndPackageName() {
     QCOMPARE(resourcesDir(), resources);
-    QCOMPARE(subThemeDir(), resources + "/mui/default/subtheme");
-    QCOMPARE(skinPackageName(), QString("virededurerozu"));
+    QCOMPARE(subThemeDir(), resources + QStringLiteral("/mui/default/subtheme"));
+    QCOMPARE(skinPackageName(), QStringLiteral("virededurerozu"));
 
     // Once the host has answered, its later answers do not move the module.
-    hostplatform::setValue("dirs.frameworks", QDir(folders.path()).filePath("Other/Elsewhere"));
-    hostplatform::setValue("dirs.resources", QDir(folders.path()).filePath("Other/Resources"));
-    QCOMPARE(skinPackageName(), QString("virededurerozu"));
+    hostplatform::setValue(QStringLiteral("dirs.frameworks"),
+                           QDir(folders.path()).filePath(QStringLiteral("Other/Elsewhere")));
+    hostplatform::setValue(QStringLiteral("dirs.resources"),
+                           QDir(folders.path()).filePath(QStringLiteral("Other/Resources")));
+    QCOMPARE(skinPackageName(), QStringLiteral("virededurerozu"));
     QCOMPARE(resourcesDir(), resources);
 }
 
@@ -92,18 +94,21 @@ void TestKCAUiHandler::uninitUndoesOnlyWhatInitDid() {
     hostCalls();
     KCAUiHandler::instance()->uninit();
     QCOMPARE(hostCalls(),
-             QStringList({"KSkin::removeSubPackage virededurerozu",
-                          "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
+             QStringList(
+                 {QStringLiteral("KSkin::removeSubPackage virededurerozu"),
+                  QStringLiteral("KAppTranslators::uninstallPluginTranslation virededurerozu")}));
     KCAUiHandler::instance()->uninit();
     QCOMPARE(hostCalls(), QStringList());
 }
 
 void TestKCAUiHandler::initRegistersWithTheExactArguments() {
     QVERIFY(KCAUiHandler::instance()->init());
-    QCOMPARE(
-        hostCalls(),
-        QStringList({"KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|",
-                     "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"}));
+    QCOMPARE(hostCalls(),
+             QStringList(
+                 {QStringLiteral("KSkin::addSubPackage virededurerozu|") + subThemeDir() +
+                      QStringLiteral("|"),
+                  QStringLiteral(
+                      "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu")}));
     QVERIFY(applicationSkin());
     QCOMPARE(applicationSkin()->subPackageDirs(), QStringList(subThemeDir()));
 }
@@ -117,44 +122,45 @@ void TestKCAUiHandler::secondInitAsksNothing() {
 
 // A retry registers only what is still missing.
 void TestKCAUiHandler::initWithoutSkinStillInstallsTranslations() {
-    hostplatform::setValue("application.skin", false);
+    hostplatform::setValue(QStringLiteral("application.skin"), false);
     QVERIFY(!applicationSkin());
     QVERIFY(!KCAUiHandler::instance()->init());
-    QCOMPARE(
-        hostCalls(),
-        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
+    QCOMPARE(hostCalls(),
+             QStringList(QStringLiteral(
+                 "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu")));
     QVERIFY(!KCAUiHandler::instance()->init());
     QCOMPARE(hostCalls(), QStringList());
 
-    hostplatform::removeValue("application.skin");
+    hostplatform::removeValue(QStringLiteral("application.skin"));
     QVERIFY(applicationSkin());
     QVERIFY(KCAUiHandler::instance()->init());
-    QCOMPARE(hostCalls(),
-             QStringList("KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|"));
+    QCOMPARE(hostCalls(), QStringList(QStringLiteral("KSkin::addSubPackage virededurerozu|") +
+                                      subThemeDir() + QStringLiteral("|")));
     KCAUiHandler::instance()->uninit();
     QCOMPARE(hostCalls(),
-             QStringList({"KSkin::removeSubPackage virededurerozu",
-                          "KAppTranslators::uninstallPluginTranslation virededurerozu"}));
+             QStringList(
+                 {QStringLiteral("KSkin::removeSubPackage virededurerozu"),
+                  QStringLiteral("KAppTranslators::uninstallPluginTranslation virededurerozu")}));
 }
 
 void TestKCAUiHandler::initWithoutTranslatorKeepsTheSkinPackage() {
-    hostplatform::setValue("application.translator", false);
+    hostplatform::setValue(QStringLiteral("application.translator"), false);
     QVERIFY(!KCAUiHandler::instance()->init());
-    QCOMPARE(hostCalls(),
-             QStringList("KSkin::addSubPackage virededurerozu|" + subThemeDir() + "|"));
-    QCOMPARE(applicationSkin()->subPackageNames(), QStringList("virededurerozu"));
+    QCOMPARE(hostCalls(), QStringList(QStringLiteral("KSkin::addSubPackage virededurerozu|") +
+                                      subThemeDir() + QStringLiteral("|")));
+    QCOMPARE(applicationSkin()->subPackageNames(), QStringList(QStringLiteral("virededurerozu")));
 
     KCAUiHandler::instance()->uninit();
-    QCOMPARE(hostCalls(), QStringList("KSkin::removeSubPackage virededurerozu"));
+    QCOMPARE(hostCalls(), QStringList(QStringLiteral("KSkin::removeSubPackage virededurerozu")));
     QVERIFY(applicationSkin()->subPackageNames().isEmpty());
 
     QVERIFY(!KCAUiHandler::instance()->init());
-    hostplatform::removeValue("application.translator");
+    hostplatform::removeValue(QStringLiteral("application.translator"));
     hostCalls();
     QVERIFY(KCAUiHandler::instance()->init());
-    QCOMPARE(
-        hostCalls(),
-        QStringList("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"));
+    QCOMPARE(hostCalls(),
+             QStringList(QStringLiteral(
+                 "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu")));
 }
 
 void TestKCAUiHandler::uninitAllowsRegisteringAgain() {
@@ -163,7 +169,7 @@ void TestKCAUiHandler::uninitAllowsRegisteringAgain() {
     hostCalls();
     QVERIFY(KCAUiHandler::instance()->init());
     QCOMPARE(hostCalls().size(), 2);
-    QCOMPARE(applicationSkin()->subPackageNames(), QStringList("virededurerozu"));
+    QCOMPARE(applicationSkin()->subPackageNames(), QStringList(QStringLiteral("virededurerozu")));
 }
 
 void TestKCAUiHandler::failedInitSaysWhy_data() {
@@ -171,13 +177,15 @@ void TestKCAUiHandler::failedInitSaysWhy_data() {
     QTest::addColumn<QStringList>("reasons");
 
     QTest::newRow("nothing missing") << QString() << QStringList();
-    QTest::newRow("no skin") << "application.skin"
-                             << QStringList("skin sub-package \"virededurerozu\" not registered: "
-                                            "no host skin (KSkin) among the application's objects");
+    QTest::newRow("no skin") << QStringLiteral("application.skin")
+                             << QStringList(QStringLiteral(
+                                    "skin sub-package \"virededurerozu\" not registered: "
+                                    "no host skin (KSkin) among the application's objects"));
     QTest::newRow("no translator registry")
-        << "application.translator"
-        << QStringList("catalogue \"virededurerozu\" not installed: the host application has no "
-                       "translator registry");
+        << QStringLiteral("application.translator")
+        << QStringList(QStringLiteral(
+               "catalogue \"virededurerozu\" not installed: the host application has no "
+               "translator registry"));
 }
 
 // A failed init says why in the category "zizuredarazar.init", with the
@@ -190,11 +198,12 @@ void TestKCAUiHandler::failedInitSaysWhy() {
     vdrtest::MessageCatcher catcher;
     QCOMPARE(KCAUiHandler::instance()->init(), reasons.isEmpty());
 
-    const QVector<vdrtest::CaughtMessage> said = catcher.of("zizuredarazar.init");
+    const QVector<vdrtest::CaughtMessage> said = catcher.of(QStringLiteral("zizuredarazar.init"));
     QCOMPARE(said.size(), reasons.isEmpty() ? 0 : 1);
     for (const vdrtest::CaughtMessage& message : said) {
         QCOMPARE(message.type, QtWarningMsg);
-        QCOMPARE(message.text, "initZizuredarAzar failed: " + reasons.join("; "));
+        QCOMPARE(message.text,
+                 QStringLiteral("initZizuredarAzar failed: ") + reasons.join(QStringLiteral("; ")));
     }
 }
 
@@ -214,7 +223,7 @@ void TestKCAUiHandler::createButtonRefusals() {
     QFETCH(bool, collaboration);
     QFETCH(bool, withParent);
     QFETCH(int, buttonType);
-    hostplatform::setValue("kcmc.support.Collabration", collaboration);
+    hostplatform::setValue(QStringLiteral("kcmc.support.Collabration"), collaboration);
     QWidget parent;
     QWidget* button =
         KCAUiHandler::instance()->createButton(withParent ? &parent : nullptr, buttonType, 7);

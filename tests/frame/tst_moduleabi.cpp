@@ -63,47 +63,56 @@ void TestModuleAbi::initTestCase() {
 
     // The host finds the module's folders from the module's own file.
     const QString moduleFolder = QFileInfo(QStringLiteral(VDR_MODULE_PATH)).canonicalPath();
-    subTheme = QDir(moduleFolder).filePath("resources/mui/default/subtheme");
+    subTheme = QDir(moduleFolder).filePath(QStringLiteral("resources/mui/default/subtheme"));
     hostplatform::clearCallJournal();
 }
 
 void TestModuleAbi::onlyTheEightExportsAreDefined() {
-    const QString nm = QStandardPaths::findExecutable("nm");
+    const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
     if (nm.isEmpty())
         QSKIP("nm is not installed");
     QProcess process;
-    process.start(nm, {"-D", "--defined-only", QStringLiteral(VDR_MODULE_PATH)});
+    process.start(nm, {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                       QStringLiteral(VDR_MODULE_PATH)});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
 
-    const QStringList linkerSymbols{"_init", "_fini", "__bss_start", "_edata", "_end"};
+    const QStringList linkerSymbols{QStringLiteral("_init"), QStringLiteral("_fini"),
+                                    QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                    QStringLiteral("_end")};
     QStringList ours;
-    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
+    const QStringList lines =
+        QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 3)
             continue;
-        const QString name = fields.at(2).section('@', 0, 0);
+        const QString name = fields.at(2).section(QLatin1Char('@'), 0, 0);
         if (!linkerSymbols.contains(name))
             ours << name;
     }
     ours.sort();
-    QCOMPARE(ours, QStringList({"getNotifyReceiverObj", "getStateMgrInfo", "initZizuredarAzar",
-                                "initZizuredarAzarButton", "setActionControl",
-                                "setCloudDataContorl", "setPanelControl", "uninitZizuredarAzar"}));
+    QCOMPARE(
+        ours,
+        QStringList({QStringLiteral("getNotifyReceiverObj"), QStringLiteral("getStateMgrInfo"),
+                     QStringLiteral("initZizuredarAzar"), QStringLiteral("initZizuredarAzarButton"),
+                     QStringLiteral("setActionControl"), QStringLiteral("setCloudDataContorl"),
+                     QStringLiteral("setPanelControl"), QStringLiteral("uninitZizuredarAzar")}));
 }
 
 // What only the stand-in offers is referenced weakly: the module must still
 // load, and never call it, on a host library that lacks it.
 void TestModuleAbi::standInOnlyCallsAreWeak() {
-    const QString nm = QStandardPaths::findExecutable("nm");
+    const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
     if (nm.isEmpty())
         QSKIP("nm is not installed");
     QProcess process;
-    process.start(nm, {"-D", "-C", "--undefined-only", QStringLiteral(VDR_MODULE_PATH)});
+    process.start(nm, {QStringLiteral("-D"), QStringLiteral("-C"),
+                       QStringLiteral("--undefined-only"), QStringLiteral(VDR_MODULE_PATH)});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
-    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
+    const QStringList lines =
+        QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
     QStringList standInOnly;
     for (const QString& line : lines) {
         if (line.contains(QLatin1String("krt::kcc::lastWriteProblem")))
@@ -125,29 +134,32 @@ void TestModuleAbi::uninitWithoutInitAsksNothing() {
 }
 
 void TestModuleAbi::initWithoutSkinFailsAndRetries() {
-    hostplatform::setValue("application.skin", false);
+    hostplatform::setValue(QStringLiteral("application.skin"), false);
     const QStringList install{
-        "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"};
+        QStringLiteral("KAppTranslators::installPluginTranslation virededurerozu|virededurerozu")};
     QVERIFY(!initModule());
     QCOMPARE(hostplatform::callJournal(), install);
     hostplatform::clearCallJournal();
     // The catalogue is in; a retry does not install it again.
     QVERIFY(!initModule());
     QCOMPARE(hostplatform::callJournal(), QStringList());
-    hostplatform::removeValue("application.skin");
+    hostplatform::removeValue(QStringLiteral("application.skin"));
     // Only the catalogue was registered, so only the catalogue goes.
     uninitModule();
-    QCOMPARE(hostplatform::callJournal(),
-             QStringList("KAppTranslators::uninstallPluginTranslation virededurerozu"));
+    QCOMPARE(
+        hostplatform::callJournal(),
+        QStringList(QStringLiteral("KAppTranslators::uninstallPluginTranslation virededurerozu")));
     hostplatform::clearCallJournal();
 }
 
 void TestModuleAbi::initTwiceAsksTheHostOnce() {
     QVERIFY(initModule());
-    QCOMPARE(
-        hostplatform::callJournal(),
-        QStringList({"KSkin::addSubPackage virededurerozu|" + subTheme + "|",
-                     "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu"}));
+    QCOMPARE(hostplatform::callJournal(),
+             QStringList(
+                 {QStringLiteral("KSkin::addSubPackage virededurerozu|") + subTheme +
+                      QStringLiteral("|"),
+                  QStringLiteral(
+                      "KAppTranslators::installPluginTranslation virededurerozu|virededurerozu")}));
     hostplatform::clearCallJournal();
     QVERIFY(initModule());
     QCOMPARE(hostplatform::callJournal(), QStringList());
@@ -164,22 +176,27 @@ void TestModuleAbi::receiverStaysOneObject() {
 }
 
 void TestModuleAbi::stateReports() {
-    QJsonObject untouched{{"host", "value"}};
+    QJsonObject untouched{{QStringLiteral("host"), QStringLiteral("value")}};
     QVERIFY(!stateInfo(QString(), untouched));
-    QCOMPARE(untouched, QJsonObject({{"host", "value"}}));
+    QCOMPARE(untouched, QJsonObject({{QStringLiteral("host"), QStringLiteral("value")}}));
 
-    QJsonObject report{{"host", "value"}};
-    QVERIFY(stateInfo("/abi/never-seen.docx", report));
+    QJsonObject report{{QStringLiteral("host"), QStringLiteral("value")}};
+    QVERIFY(stateInfo(QStringLiteral("/abi/never-seen.docx"), report));
     const QJsonObject expected{
-        {"host", "value"},
-        {"cloudState", QJsonObject{{"assistState", 0}, {"majorState", 0}, {"minorState", 0}}},
-        {"modifyInfo", QJsonObject{{"isNew", false}, {"isDirty", false}, {"isSaving", false}}},
-        {"lockInfo", QJsonObject{{"lockType", 0},
-                                 {"lockUserId", ""},
-                                 {"lockDevName", ""},
-                                 {"lockDevId", ""},
-                                 {"clientType", ""},
-                                 {"userVer", ""}}},
+        {QStringLiteral("host"), QStringLiteral("value")},
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 0},
+                                                   {QStringLiteral("majorState"), 0},
+                                                   {QStringLiteral("minorState"), 0}}},
+        {QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isNew"), false},
+                                                   {QStringLiteral("isDirty"), false},
+                                                   {QStringLiteral("isSaving"), false}}},
+        {QStringLiteral("lockInfo"),
+         QJsonObject{{QStringLiteral("lockType"), 0},
+                     {QStringLiteral("lockUserId"), QStringLiteral("")},
+                     {QStringLiteral("lockDevName"), QStringLiteral("")},
+                     {QStringLiteral("lockDevId"), QStringLiteral("")},
+                     {QStringLiteral("clientType"), QStringLiteral("")},
+                     {QStringLiteral("userVer"), QStringLiteral("")}}},
     };
     QCOMPARE(report, expected);
 }
@@ -189,32 +206,52 @@ void TestModuleAbi::receiverPushesReachTheReport() {
     zizuredarazar::IKCANotifyReceiverProxy* r = receiver();
     QVERIFY(r);
     QObject button;
-    r->updateStateMgrInfo(&button, "/abi/A.docx", {{"filePath", "/abi/A.docx"}},
-                          {{"modifyInfo", QJsonObject{{"isDirty", true}}}}, {});
-    r->updateCloudState("/abi/a.docx", {{"assistState", 2}, {"majorState", 6}}, {});
-    r->updateLockInfo("/ABI/A.docx", {}, {{"lockType", 3}, {"lockUserId", "u1"}}, {});
-    r->updateModifyInfo("/abi/a.docx", {{"minorState", 600}}, {{"isSaving", true}}, {});
+    r->updateStateMgrInfo(
+        &button, QStringLiteral("/abi/A.docx"),
+        {{QStringLiteral("filePath"), QStringLiteral("/abi/A.docx")}},
+        {{QStringLiteral("modifyInfo"), QJsonObject{{QStringLiteral("isDirty"), true}}}}, {});
+    r->updateCloudState(QStringLiteral("/abi/a.docx"),
+                        {{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 6}},
+                        {});
+    r->updateLockInfo(
+        QStringLiteral("/ABI/A.docx"), {},
+        {{QStringLiteral("lockType"), 3}, {QStringLiteral("lockUserId"), QStringLiteral("u1")}},
+        {});
+    r->updateModifyInfo(QStringLiteral("/abi/a.docx"), {{QStringLiteral("minorState"), 600}},
+                        {{QStringLiteral("isSaving"), true}}, {});
 
     QJsonObject report;
-    QVERIFY(stateInfo("/Abi/A.DOCX", report));
-    QCOMPARE(report.value("cloudState").toObject(),
-             QJsonObject({{"assistState", 2}, {"majorState", 6}, {"minorState", 600}}));
-    QCOMPARE(report.value("modifyInfo").toObject(),
-             QJsonObject({{"isNew", false}, {"isDirty", true}, {"isSaving", true}}));
-    QCOMPARE(report.value("lockInfo").toObject().value("lockUserId").toString(), QString("u1"));
+    QVERIFY(stateInfo(QStringLiteral("/Abi/A.DOCX"), report));
+    QCOMPARE(report.value(QStringLiteral("cloudState")).toObject(),
+             QJsonObject({{QStringLiteral("assistState"), 2},
+                          {QStringLiteral("majorState"), 6},
+                          {QStringLiteral("minorState"), 600}}));
+    QCOMPARE(report.value(QStringLiteral("modifyInfo")).toObject(),
+             QJsonObject({{QStringLiteral("isNew"), false},
+                          {QStringLiteral("isDirty"), true},
+                          {QStringLiteral("isSaving"), true}}));
+    QCOMPARE(report.value(QStringLiteral("lockInfo"))
+                 .toObject()
+                 .value(QStringLiteral("lockUserId"))
+                 .toString(),
+             QStringLiteral("u1"));
 
-    r->removeStateMgrInfo("/abi/a.docx");
-    QVERIFY(stateInfo("/abi/a.docx", report));
-    QCOMPARE(report.value("cloudState").toObject().value("majorState").toInt(), 0);
+    r->removeStateMgrInfo(QStringLiteral("/abi/a.docx"));
+    QVERIFY(stateInfo(QStringLiteral("/abi/a.docx"), report));
+    QCOMPARE(report.value(QStringLiteral("cloudState"))
+                 .toObject()
+                 .value(QStringLiteral("majorState"))
+                 .toInt(),
+             0);
 }
 
 void TestModuleAbi::buttonFactoryRefusals() {
     QWidget parent;
     QCOMPARE(createButton(&parent, 2, 0), nullptr);
     QCOMPARE(createButton(nullptr, 1, 0), nullptr);
-    hostplatform::setValue("kcmc.support.Collabration", false);
+    hostplatform::setValue(QStringLiteral("kcmc.support.Collabration"), false);
     QCOMPARE(createButton(&parent, 1, 0), nullptr);
-    hostplatform::removeValue("kcmc.support.Collabration");
+    hostplatform::removeValue(QStringLiteral("kcmc.support.Collabration"));
     QVERIFY(parent.children().isEmpty());
 }
 

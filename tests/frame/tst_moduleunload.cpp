@@ -78,7 +78,10 @@ int fail(const QString& why) {
 int majorState(const Exports& e, const QString& path) {
     QJsonObject report;
     e.stateInfo(path, report);
-    return report.value("cloudState").toObject().value("majorState").toInt();
+    return report.value(QStringLiteral("cloudState"))
+        .toObject()
+        .value(QStringLiteral("majorState"))
+        .toInt();
 }
 
 // Runs the GUI loop until the module has merged what the workers pushed.
@@ -115,13 +118,21 @@ int useOnce(const Exports& e, Mode mode, int cycle, vdrtest::RecordingHost& host
     if (!receiver)
         return fail(QStringLiteral("cycle %1: no receiver").arg(cycle));
     receiver->updateStateMgrInfo(
-        button, path, {{"filePath", path}, {"fileId", "f-1"}},
-        {{"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}}}}, {});
+        button, path,
+        {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f-1")}},
+        {{QStringLiteral("cloudState"),
+          QJsonObject{{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 6}}}},
+        {});
     std::unique_ptr<QThread> worker(QThread::create([receiver, path] {
-        receiver->updateCloudState(path, {{"assistState", 2}, {"majorState", 13}}, {});
-        receiver->updateModifyInfo(path, {}, {{"isDirty", true}}, {});
-        receiver->updateLockInfo(path, {}, {{"lockType", 3}, {"lockUserId", "u-1"}}, {});
-        receiver->updateCloudState(path, {{"assistState", 2}, {"majorState", 7}}, {});
+        receiver->updateCloudState(
+            path, {{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 13}}, {});
+        receiver->updateModifyInfo(path, {}, {{QStringLiteral("isDirty"), true}}, {});
+        receiver->updateLockInfo(path, {},
+                                 {{QStringLiteral("lockType"), 3},
+                                  {QStringLiteral("lockUserId"), QStringLiteral("u-1")}},
+                                 {});
+        receiver->updateCloudState(
+            path, {{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 7}}, {});
     }));
     worker->start();
     worker->wait();
@@ -175,7 +186,7 @@ int useWhatTheHostKept(std::vector<std::unique_ptr<QWidget>>& kept) {
 int runCycles(const QString& modulePath, Mode mode) {
     if (mode == Mode::Logging) {
         krt::KVEXCloudSettings settings;
-        settings.setValue("usercenter/zizuredarazar/zizuredarAzarLog", true);
+        settings.setValue(QStringLiteral("usercenter/zizuredarazar/zizuredarAzarLog"), true);
     }
     static vdrtest::RecordingHost host;
     std::vector<std::unique_ptr<QWidget>> kept;
@@ -229,13 +240,14 @@ void TestModuleUnload::cyclesNeverCrashTheHost() {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOST_PLATFORM_DATA_DIR", hostplatform::dataDir() + "/" + mode);
+    env.insert(QStringLiteral("HOST_PLATFORM_DATA_DIR"),
+               hostplatform::dataDir() + QStringLiteral("/") + mode);
     // The sanitized build checks the host process's leaks at its exit.
     if (qEnvironmentVariableIsSet("VDR_CHILD_ASAN_OPTIONS"))
-        env.insert("ASAN_OPTIONS", qEnvironmentVariable("VDR_CHILD_ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("VDR_CHILD_ASAN_OPTIONS"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--cycles", mode, QStringLiteral(VDR_CYCLE_MODULE_PATH)});
+                {QStringLiteral("--cycles"), mode, QStringLiteral(VDR_CYCLE_MODULE_PATH)});
     QVERIFY(child.waitForFinished(240000));
     const QByteArray out = child.readAllStandardOutput();
     QByteArray err;
@@ -243,8 +255,9 @@ void TestModuleUnload::cyclesNeverCrashTheHost() {
         if (!line.contains("propagateSizeHints"))
             err += line + '\n';
     }
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit,
-             qPrintable("the host crashed: " + QString::fromLocal8Bit(err.right(3000))));
+    QVERIFY2(
+        child.exitStatus() == QProcess::NormalExit,
+        qPrintable(QStringLiteral("the host crashed: ") + QString::fromLocal8Bit(err.right(3000))));
     QVERIFY2(child.exitCode() == 0, qPrintable(QString::fromLocal8Bit(out + err).right(3000)));
     QVERIFY2(out.contains("cycles=100"), out.constData());
 }
@@ -256,7 +269,7 @@ int main(int argc, char** argv) {
             if (qstrcmp(argv[2], m.name) == 0)
                 return runCycles(QString::fromLocal8Bit(argv[3]), m.mode);
         }
-        return fail(QStringLiteral("unknown mode %1").arg(argv[2]));
+        return fail(QStringLiteral("unknown mode %1").arg(QString::fromLocal8Bit(argv[2])));
     }
     KxApplication app(argc, argv);
     TestModuleUnload tc;

@@ -142,7 +142,7 @@ void TestNotifyIntake::operationsReachTheStateManager() {
     QFETCH(QString, after);
     QFETCH(int, notifications);
 
-    const QString shown = path.isEmpty() ? QString("/in/empty.docx") : path;
+    const QString shown = path.isEmpty() ? QStringLiteral("/in/empty.docx") : path;
     Subscriber s;
     QVERIFY(s.show(shown));
     s.received.clear();
@@ -150,36 +150,42 @@ void TestNotifyIntake::operationsReachTheStateManager() {
     const QJsonObject cloud = json(R"({"majorState": 6})");
     const QJsonObject extra = json(R"({"extra": [1, 2]})");
 
-    if (operation == "state")
-        r->updateStateMgrInfo(withRelated ? s.button.data() : nullptr, path, {{"fileId", "f"}},
+    if (operation == QLatin1String("state"))
+        r->updateStateMgrInfo(withRelated ? s.button.data() : nullptr, path,
+                              {{QStringLiteral("fileId"), QStringLiteral("f")}},
                               json(R"({"cloudState": {"majorState": 6},
                                        "modifyInfo": {"isDirty": true},
                                        "lockInfo": {"lockType": 3, "lockUserId": "u"}})"),
                               extra);
-    else if (operation == "cloud")
+    else if (operation == QLatin1String("cloud"))
         r->updateCloudState(path, cloud, extra);
-    else if (operation == "modify")
-        r->updateModifyInfo(path, cloud, {{"isDirty", true}}, extra);
-    else if (operation == "modifyEmpty")
+    else if (operation == QLatin1String("modify"))
+        r->updateModifyInfo(path, cloud, {{QStringLiteral("isDirty"), true}}, extra);
+    else if (operation == QLatin1String("modifyEmpty"))
         r->updateModifyInfo(path, {}, {}, {});
-    else if (operation == "lock")
-        r->updateLockInfo(path, cloud, {{"lockType", 3}, {"lockUserId", "u"}}, extra);
+    else if (operation == QLatin1String("lock"))
+        r->updateLockInfo(
+            path, cloud,
+            {{QStringLiteral("lockType"), 3}, {QStringLiteral("lockUserId"), QStringLiteral("u")}},
+            extra);
 
     QCOMPARE(s.received.size(), notifications);
     QCOMPARE(reportText(stateReport(shown)), after);
     if (notifications > 0)
         QCOMPARE(s.received.first().extra, extra);
-    if (operation == "state")
-        QCOMPARE(s.info().fileId, withRelated && !path.isEmpty() ? QString("f") : QString());
+    if (operation == QLatin1String("state"))
+        QCOMPARE(s.info().fileId, withRelated && !path.isEmpty() ? QStringLiteral("f") : QString());
 }
 
 void TestNotifyIntake::removeOperation() {
     IKCANotifyReceiverProxy* r = KCAOptControl::instance()->notifyReceiver();
-    r->updateCloudState("/in/remove.docx", json(R"({"majorState": 6})"), {});
-    r->removeStateMgrInfo("");
-    QCOMPARE(reportText(stateReport("/in/remove.docx")), QString("0|6|0 000 0 "));
-    r->removeStateMgrInfo("/IN/Remove.docx");
-    QCOMPARE(reportText(stateReport("/in/remove.docx")), QString("0|0|0 000 0 "));
+    r->updateCloudState(QStringLiteral("/in/remove.docx"), json(R"({"majorState": 6})"), {});
+    r->removeStateMgrInfo(QStringLiteral(""));
+    QCOMPARE(reportText(stateReport(QStringLiteral("/in/remove.docx"))),
+             QStringLiteral("0|6|0 000 0 "));
+    r->removeStateMgrInfo(QStringLiteral("/IN/Remove.docx"));
+    QCOMPARE(reportText(stateReport(QStringLiteral("/in/remove.docx"))),
+             QStringLiteral("0|0|0 000 0 "));
 }
 
 void TestNotifyIntake::dispatchOtherActionCreatesNothing() {

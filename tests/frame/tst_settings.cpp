@@ -20,15 +20,15 @@ const char* const kGroup = "usercenter/zizuredarazar/";
 void storeSetting(const QString& key, const QVariant& value) {
     krt::KVEXCloudSettings settings;
     if (value.isValid())
-        settings.setValue(kGroup + key, value);
+        settings.setValue(QLatin1String(kGroup) + key, value);
     else
-        settings.remove(kGroup + key);
+        settings.remove(QLatin1String(kGroup) + key);
 }
 
 QStringList loggedLines() {
     QStringList lines;
     for (const hostplatform::LogLine& line : hostplatform::logJournal())
-        lines << line.tag + ": " + line.text;
+        lines << line.tag + QStringLiteral(": ") + line.text;
     return lines;
 }
 
@@ -72,21 +72,21 @@ void TestSettings::displayType_data() {
     QTest::newRow("2") << QVariant(2) << 1;
     QTest::newRow("0") << QVariant(0) << 0;
     QTest::newRow("-1") << QVariant(-1) << 1;
-    QTest::newRow("text that is no number") << QVariant("wide") << 0;
-    QTest::newRow("text of a number") << QVariant("0") << 0;
+    QTest::newRow("text that is no number") << QVariant(QStringLiteral("wide")) << 0;
+    QTest::newRow("text of a number") << QVariant(QStringLiteral("0")) << 0;
 }
 
 void TestSettings::displayType() {
     QFETCH(QVariant, stored);
     QFETCH(int, flag);
-    storeSetting("fileStateBtnDisplayType", stored);
+    storeSetting(QStringLiteral("fileStateBtnDisplayType"), stored);
     QCOMPARE(fileStateBtnDisplayType(), flag);
 }
 
 void TestSettings::displayTypeIsReadOncePerProcess() {
-    storeSetting("fileStateBtnDisplayType", 0);
+    storeSetting(QStringLiteral("fileStateBtnDisplayType"), 0);
     QCOMPARE(fileStateBtnDisplayType(), 0);
-    storeSetting("fileStateBtnDisplayType", 1);
+    storeSetting(QStringLiteral("fileStateBtnDisplayType"), 1);
     QCOMPARE(fileStateBtnDisplayType(), 0);
 }
 
@@ -97,25 +97,27 @@ void TestSettings::logSetting_data() {
     QTest::newRow("absent") << QVariant() << false;
     QTest::newRow("true") << QVariant(true) << true;
     QTest::newRow("false") << QVariant(false) << false;
-    QTest::newRow("text true") << QVariant("true") << true;
-    QTest::newRow("text 0") << QVariant("0") << false;
-    QTest::newRow("other text reads as true") << QVariant("maybe") << true;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("other text reads as true") << QVariant(QStringLiteral("maybe")) << true;
 }
 
 // Not cached: every call reads the store.
 void TestSettings::logSetting() {
     QFETCH(QVariant, stored);
     QFETCH(bool, enabled);
-    storeSetting("zizuredarAzarLog", stored);
+    storeSetting(QStringLiteral("zizuredarAzarLog"), stored);
     QCOMPARE(zizuredarAzarLogEnabled(), enabled);
-    storeSetting("zizuredarAzarLog", !enabled);
+    storeSetting(QStringLiteral("zizuredarAzarLog"), !enabled);
     QCOMPARE(zizuredarAzarLogEnabled(), !enabled);
 }
 
 void TestSettings::logAbsentAtFirstCallNeverLogs() {
-    logLine("zizuredarazar::KCAStateMgr::onUpdateCloudState", "filePath=/a");
-    storeSetting("zizuredarAzarLog", true);
-    logLine("zizuredarazar::KCAStateMgr::onUpdateCloudState", "filePath=/b");
+    logLine(QStringLiteral("zizuredarazar::KCAStateMgr::onUpdateCloudState"),
+            QStringLiteral("filePath=/a"));
+    storeSetting(QStringLiteral("zizuredarAzarLog"), true);
+    logLine(QStringLiteral("zizuredarazar::KCAStateMgr::onUpdateCloudState"),
+            QStringLiteral("filePath=/b"));
     QCOMPARE(loggedLines(), QStringList());
 }
 
@@ -141,12 +143,12 @@ void TestSettings::logLineFormat() {
     QFETCH(QString, where);
     QFETCH(QString, message);
     QFETCH(QString, line);
-    storeSetting("zizuredarAzarLog", true);
+    storeSetting(QStringLiteral("zizuredarAzarLog"), true);
     logLine(where, message);
     QCOMPARE(loggedLines(), QStringList(line));
 
     // The flag of the first call stays for the process.
-    storeSetting("zizuredarAzarLog", false);
+    storeSetting(QStringLiteral("zizuredarAzarLog"), false);
     logLine(where, message);
     QCOMPARE(loggedLines().size(), 2);
 }
@@ -160,16 +162,19 @@ void TestSettings::loggedValuesCannotForgeLines_data() {
         << "/d/a.docx\\x0a2025-01-01T00:00:00.000 [zizuredarazar::Injected]filePath=evil";
     QTest::newRow("carriage return") << "/d/a\r.docx"
                                      << "/d/a\\x0d.docx";
-    QTest::newRow("NUL") << QString("/d/a") + QChar(0) + ".docx"
-                         << "/d/a\\x00.docx";
+    QTest::newRow("NUL") << QStringLiteral("/d/a") + QChar(0) + QStringLiteral(".docx")
+                         << QStringLiteral("/d/a\\x00.docx");
     QTest::newRow("ESC of a terminal colour") << "/d/\x1b[31ma.docx"
                                               << "/d/\\x1b[31ma.docx";
     QTest::newRow("tab, DEL and a C1 control")
-        << QString("/d/\ta") + QChar(0x7f) + QChar(0x85) << "/d/\\x09a\\x7f\\x85";
+        << QStringLiteral("/d/\ta") + QChar(0x7f) + QChar(0x85)
+        << QStringLiteral("/d/\\x09a\\x7f\\x85");
     QTest::newRow("line and paragraph separators")
-        << QString("/d/a") + QChar(0x2028) + "b" + QChar(0x2029) << "/d/a\\u2028b\\u2029";
-    QTest::newRow("right-to-left override") << QString("/d/") + QChar(0x202e) + "xcod.exe"
-                                            << "/d/\\u202excod.exe";
+        << QStringLiteral("/d/a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029)
+        << QStringLiteral("/d/a\\u2028b\\u2029");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("/d/") + QChar(0x202e) + QStringLiteral("xcod.exe")
+        << QStringLiteral("/d/\\u202excod.exe");
     QTest::newRow("other scripts and a surrogate pair stay")
         << QString::fromUtf8("/d/Bericht \xc3\xa4 \xe6\x96\x87 \xf0\x9f\x93\x84.docx")
         << QString::fromUtf8("/d/Bericht \xc3\xa4 \xe6\x96\x87 \xf0\x9f\x93\x84.docx");
@@ -180,22 +185,23 @@ void TestSettings::loggedValuesCannotForgeLines_data() {
 void TestSettings::loggedValuesCannotForgeLines() {
     QFETCH(QString, value);
     QFETCH(QString, logged);
-    storeSetting("zizuredarAzarLog", true);
-    const QString where = "zizuredarazar::KCAStateMgr::onUpdateCloudState";
-    logLine(where, "filePath=" + logValue(value));
+    storeSetting(QStringLiteral("zizuredarAzarLog"), true);
+    const QString where = QStringLiteral("zizuredarazar::KCAStateMgr::onUpdateCloudState");
+    logLine(where, QStringLiteral("filePath=") + logValue(value));
     // A caller that forgot logValue still writes one line.
-    logLine(where, "filePath=" + value);
+    logLine(where, QStringLiteral("filePath=") + value);
 
-    const QString line = "virededurerozu: [" + where + "]filePath=" + logged;
+    const QString line =
+        QStringLiteral("virededurerozu: [") + where + QStringLiteral("]filePath=") + logged;
     QCOMPARE(loggedLines(), QStringList({line, line}));
 
-    QFile file(QDir(hostplatform::dataDir()).filePath("logs/virededurerozu.log"));
+    QFile file(QDir(hostplatform::dataDir()).filePath(QStringLiteral("logs/virededurerozu.log")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> onDisk = file.readAll().split('\n');
     QVERIFY(onDisk.size() >= 3);
     QVERIFY(onDisk.last().isEmpty());
     for (const QByteArray& last : onDisk.mid(onDisk.size() - 3, 2)) {
-        QVERIFY2(last.endsWith(("]filePath=" + logged).toUtf8()), last.constData());
+        QVERIFY2(last.endsWith((QStringLiteral("]filePath=") + logged).toUtf8()), last.constData());
         for (const char c : last)
             QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7f, last.constData());
     }
@@ -207,7 +213,8 @@ void TestSettings::longValuesAreCut() {
     const QString atLimit(kLogValueLimit, QLatin1Char('a'));
     QCOMPARE(logValue(atLimit), atLimit);
 
-    const QString huge = "/d/" + QString(1024 * 1024, QLatin1Char('b')) + "\n";
+    const QString huge =
+        QStringLiteral("/d/") + QString(1024 * 1024, QLatin1Char('b')) + QStringLiteral("\n");
     const QString cut = logValue(huge);
     QCOMPARE(cut, huge.left(kLogValueLimit) + QString::fromUtf8("\u2026[cut, 1048580 characters]"));
 
@@ -215,9 +222,9 @@ void TestSettings::longValuesAreCut() {
     const QString controls(kLogValueLimit, QChar(0x1b));
     QString escapes;
     for (int i = 0; i < kLogValueLimit / 4; ++i)
-        escapes += "\\x1b";
+        escapes += QStringLiteral("\\x1b");
     QCOMPARE(logValue(controls), escapes + QString::fromUtf8("\u2026[cut, 4096 characters]"));
-    QString pairs = "x";
+    QString pairs = QStringLiteral("x");
     for (int i = 0; i < kLogValueLimit; ++i)
         pairs += QString::fromUtf8("\xf0\x9f\x93\x84");
     const QString cutPairs = logValue(pairs);
@@ -226,11 +233,12 @@ void TestSettings::longValuesAreCut() {
 }
 
 void TestSettings::clickTelemetry() {
-    const QHash<QString, QString> params{{"state", "synced"}, {"displaytype", "1"}};
+    const QHash<QString, QString> params{{QStringLiteral("state"), QStringLiteral("synced")},
+                                         {QStringLiteral("displaytype"), QStringLiteral("1")}};
     postClickTelemetry(params);
     const QList<hostplatform::DcEvent> events = hostplatform::dcJournal();
     QCOMPARE(events.size(), 1);
-    QCOMPARE(events.first().name, QString("nuo_cooperationarea_sync_clickonbtn2022"));
+    QCOMPARE(events.first().name, QStringLiteral("nuo_cooperationarea_sync_clickonbtn2022"));
     QCOMPARE(events.first().params, params);
     QCOMPARE(events.first().appId, 0u);
     QCOMPARE(events.first().flags, 0u);
@@ -239,8 +247,8 @@ void TestSettings::clickTelemetry() {
 }
 
 void TestSettings::clickTelemetryWithoutDataCollection() {
-    hostplatform::setValue("application.dcInfo", false);
-    postClickTelemetry({{"state", "synced"}});
+    hostplatform::setValue(QStringLiteral("application.dcInfo"), false);
+    postClickTelemetry({{QStringLiteral("state"), QStringLiteral("synced")}});
     QVERIFY(hostplatform::dcJournal().isEmpty());
 }
 

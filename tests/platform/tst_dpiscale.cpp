@@ -99,19 +99,33 @@ void TestDpiScale::screenScaleAsTheScreenGives_data() {
     QTest::addColumn<double>("expected");
 
     // QT_FONT_DPI is the screen's dpi before Qt's factors: 96 for a 1x screen.
-    QTest::newRow("1x") << QStringList{"QT_FONT_DPI=96"} << 1.0;
-    QTest::newRow("factor 1.25") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.25"} << 1.25;
-    QTest::newRow("factor 1.5") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
-    QTest::newRow("factor 1.75") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.75"} << 1.75;
-    QTest::newRow("factor 2") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=2"} << 2.0;
+    QTest::newRow("1x") << QStringList{QStringLiteral("QT_FONT_DPI=96")} << 1.0;
+    QTest::newRow("factor 1.25") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                                QStringLiteral("QT_SCALE_FACTOR=1.25")}
+                                 << 1.25;
+    QTest::newRow("factor 1.5") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                               QStringLiteral("QT_SCALE_FACTOR=1.5")}
+                                << 1.5;
+    QTest::newRow("factor 1.75") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                                QStringLiteral("QT_SCALE_FACTOR=1.75")}
+                                 << 1.75;
+    QTest::newRow("factor 2") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                             QStringLiteral("QT_SCALE_FACTOR=2")}
+                              << 2.0;
     QTest::newRow("per-screen 1.5 of a 144 dpi screen")
-        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=1.5"} << 1.5;
+        << QStringList{QStringLiteral("QT_FONT_DPI=144"),
+                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=1.5")}
+        << 1.5;
     // Qt 5 rounds 150 % to a factor of 2 and draws the fonts at 144 / 2 dpi.
-    QTest::newRow("150 % rounded to 2")
-        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
+    QTest::newRow("150 % rounded to 2") << QStringList{QStringLiteral("QT_FONT_DPI=144"),
+                                                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}
+                                        << 1.5;
     QTest::newRow("per-screen 2 of a 96 dpi screen")
-        << QStringList{"QT_FONT_DPI=96", "QT_SCREEN_SCALE_FACTORS=2"} << 1.0;
-    QTest::newRow("144 dpi without Qt scaling") << QStringList{"QT_FONT_DPI=144"} << 1.5;
+        << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}
+        << 1.0;
+    QTest::newRow("144 dpi without Qt scaling")
+        << QStringList{QStringLiteral("QT_FONT_DPI=144")} << 1.5;
 }
 
 void TestDpiScale::screenScaleAsTheScreenGives() {

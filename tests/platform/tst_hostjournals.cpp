@@ -179,7 +179,8 @@ void TestHostJournals::cloudSettingsPersistInDataDir() {
         settings.beginGroup(QStringLiteral("zizuredarazar"));
         settings.setValue(QStringLiteral("fileStateBtnDisplayType"), 2);
     }
-    QVERIFY(QFileInfo::exists(QDir(hostplatform::dataDir()).filePath("cloudsettings.ini")));
+    QVERIFY(QFileInfo::exists(
+        QDir(hostplatform::dataDir()).filePath(QStringLiteral("cloudsettings.ini"))));
     krt::KVEXCloudSettings settings(QSettings::UserScope);
     QCOMPARE(
         settings.value(QStringLiteral("usercenter/zizuredarazar/fileStateBtnDisplayType")).toInt(),

@@ -60,7 +60,8 @@ void TestHostProfile::dottedPaths_data() {
     QTest::addColumn<QJsonObject>("profileAfter");
 
     const QJsonValue absent(QStringLiteral("<default>"));
-    QTest::newRow("top level") << "locale" << QJsonValue("de_DE") << "locale" << QJsonValue("de_DE")
+    QTest::newRow("top level") << QStringLiteral("locale") << QJsonValue(QStringLiteral("de_DE"))
+                               << QStringLiteral("locale") << QJsonValue(QStringLiteral("de_DE"))
                                << parseObject(R"({"locale":"de_DE"})");
     QTest::newRow("creates the objects on the way")
         << "kcmc.support.Trellis" << QJsonValue(true) << "kcmc.support.Trellis" << QJsonValue(true)
@@ -69,15 +70,17 @@ void TestHostProfile::dottedPaths_data() {
                                      << QJsonValue(parseObject(R"({"Trellis":true})"))
                                      << parseObject(R"({"kcmc":{"support":{"Trellis":true}}})");
     QTest::newRow("key with a slash")
-        << "configs.Support/enableConflictPrompt" << QJsonValue("TRUE")
-        << "configs.Support/enableConflictPrompt" << QJsonValue("TRUE")
+        << QStringLiteral("configs.Support/enableConflictPrompt")
+        << QJsonValue(QStringLiteral("TRUE"))
+        << QStringLiteral("configs.Support/enableConflictPrompt")
+        << QJsonValue(QStringLiteral("TRUE"))
         << parseObject(R"({"configs":{"Support/enableConflictPrompt":"TRUE"}})");
     QTest::newRow("missing leaf gives the default")
-        << "user.userId" << QJsonValue("u1") << "user.logined" << absent
-        << parseObject(R"({"user":{"userId":"u1"}})");
+        << QStringLiteral("user.userId") << QJsonValue(QStringLiteral("u1"))
+        << QStringLiteral("user.logined") << absent << parseObject(R"({"user":{"userId":"u1"}})");
     QTest::newRow("path through a scalar gives the default")
-        << "dataDir" << QJsonValue("/tmp/x") << "dataDir.sub" << absent
-        << parseObject(R"({"dataDir":"/tmp/x"})");
+        << QStringLiteral("dataDir") << QJsonValue(QStringLiteral("/tmp/x"))
+        << QStringLiteral("dataDir.sub") << absent << parseObject(R"({"dataDir":"/tmp/x"})");
     QTest::newRow("stored null is a value, not absence")
         << "configs.k" << QJsonValue(QJsonValue::Null) << "configs.k" << QJsonValue()
         << parseObject(R"({"configs":{"k":null}})");

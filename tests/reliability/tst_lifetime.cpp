@@ -320,6 +320,12 @@ void TestLifetime::deletedInsideHostCall_data() {
     row("factory: display notice while binding", "ButtonView::notify displayStateChanged",
         Reach::Build, Major::None)
         << int(Minor::None) << false << false << false << QStringList{release} << false;
+    row("factory: button view for the display notice", "PanelControl::buttonView", Reach::Build,
+        Major::None)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("push: button view for the display notice", "PanelControl::buttonView", Reach::Push,
+        Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("click: button view for the click", "PanelControl::buttonView", Reach::Click, Major::Synced)
         << int(Minor::None) << false << false << false << QStringList{release} << false;
     row("click: versionClicked", "PanelControl::versionClicked", Reach::Click, Major::NewerVersion)

@@ -62,15 +62,17 @@ QString text(const Expected& e) {
 
 Expected fromReport(const QJsonObject& r) {
     Expected e;
-    const QJsonObject c = r.value("cloudState").toObject();
-    e.cloud = {{c.value("assistState").toInt(), c.value("majorState").toInt(),
-                c.value("minorState").toInt()}};
-    const QJsonObject m = r.value("modifyInfo").toObject();
-    e.modify = {
-        {m.value("isNew").toBool(), m.value("isDirty").toBool(), m.value("isSaving").toBool()}};
-    const QJsonObject l = r.value("lockInfo").toObject();
-    e.lockType = l.value("lockType").toInt();
-    e.lockUser = l.value("lockUserId").toString();
+    const QJsonObject c = r.value(QLatin1String("cloudState")).toObject();
+    e.cloud = {{c.value(QLatin1String("assistState")).toInt(),
+                c.value(QLatin1String("majorState")).toInt(),
+                c.value(QLatin1String("minorState")).toInt()}};
+    const QJsonObject m = r.value(QLatin1String("modifyInfo")).toObject();
+    e.modify = {{m.value(QLatin1String("isNew")).toBool(),
+                 m.value(QLatin1String("isDirty")).toBool(),
+                 m.value(QLatin1String("isSaving")).toBool()}};
+    const QJsonObject l = r.value(QLatin1String("lockInfo")).toObject();
+    e.lockType = l.value(QLatin1String("lockType")).toInt();
+    e.lockUser = l.value(QLatin1String("lockUserId")).toString();
     return e;
 }
 
@@ -120,14 +122,22 @@ public:
 };
 
 QJsonObject cloudJson(const std::array<int, 3>& c) {
-    return {{"assistState", c[0]}, {"majorState", c[1]}, {"minorState", c[2]}};
+    return {{QStringLiteral("assistState"), c[0]},
+            {QStringLiteral("majorState"), c[1]},
+            {QStringLiteral("minorState"), c[2]}};
 }
 QJsonObject modifyJson(const std::array<bool, 3>& m) {
-    return {{"isNew", m[0]}, {"isDirty", m[1]}, {"isSaving", m[2]}};
+    return {{QStringLiteral("isNew"), m[0]},
+            {QStringLiteral("isDirty"), m[1]},
+            {QStringLiteral("isSaving"), m[2]}};
 }
 QJsonObject lockJson(int type, const QString& user) {
-    return {{"lockType", type},  {"lockUserId", user}, {"lockDevName", "dev"},
-            {"lockDevId", "id"}, {"clientType", "pc"}, {"userVer", "1"}};
+    return {{QStringLiteral("lockType"), type},
+            {QStringLiteral("lockUserId"), user},
+            {QStringLiteral("lockDevName"), QStringLiteral("dev")},
+            {QStringLiteral("lockDevId"), QStringLiteral("id")},
+            {QStringLiteral("clientType"), QStringLiteral("pc")},
+            {QStringLiteral("userVer"), QStringLiteral("1")}};
 }
 
 } // namespace
@@ -146,7 +156,7 @@ private:
 };
 
 void TestStress::initTestCase() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     QVERIFY(initZizuredarAzar());
     setPanelControl(&panel);
 }
@@ -177,7 +187,10 @@ void TestStress::workersAndGuiThreadLoseNothing() {
         QWidget* button = initZizuredarAzarButton(parents.back().get(), 1, 0);
         QVERIFY(button);
         const QString path = paths.at((b * 5) % paths.size());
-        receiver->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f"}}, {}, {});
+        receiver->updateStateMgrInfo(
+            button, path,
+            {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f")}},
+            {}, {});
         buttons.push_back(button);
     }
     std::vector<QString> buttonPaths;
@@ -219,12 +232,12 @@ void TestStress::workersAndGuiThreadLoseNothing() {
                 model.removedLast = false;
                 switch (random() % 5) {
                 case 0:
-                    receiver->updateStateMgrInfo(related, path,
-                                                 {{"fileId", QStringLiteral("f%1").arg(i)}},
-                                                 {{"cloudState", cloudJson(cloud)},
-                                                  {"modifyInfo", modifyJson(modify)},
-                                                  {"lockInfo", lockJson(lockType, lockUser)}},
-                                                 {{"worker", t}});
+                    receiver->updateStateMgrInfo(
+                        related, path, {{QStringLiteral("fileId"), QStringLiteral("f%1").arg(i)}},
+                        {{QStringLiteral("cloudState"), cloudJson(cloud)},
+                         {QStringLiteral("modifyInfo"), modifyJson(modify)},
+                         {QStringLiteral("lockInfo"), lockJson(lockType, lockUser)}},
+                        {{QStringLiteral("worker"), t}});
                     model.record.cloud = cloud;
                     model.record.modify = modify;
                     model.record.lockType = lockType;
@@ -232,7 +245,8 @@ void TestStress::workersAndGuiThreadLoseNothing() {
                     model.announced = model.record;
                     break;
                 case 1:
-                    receiver->updateCloudState(path, cloudJson(cloud), {{"worker", t}});
+                    receiver->updateCloudState(path, cloudJson(cloud),
+                                               {{QStringLiteral("worker"), t}});
                     model.record.cloud = cloud;
                     model.announced = model.record;
                     break;
@@ -278,7 +292,7 @@ void TestStress::workersAndGuiThreadLoseNothing() {
         auto parent = std::make_unique<QWidget>();
         QWidget* button = initZizuredarAzarButton(parent.get(), 1, 0);
         const QString& path = paths.at(int(random() % paths.size()));
-        receiver->updateStateMgrInfo(button, path, {{"filePath", path}}, {}, {});
+        receiver->updateStateMgrInfo(button, path, {{QStringLiteral("filePath"), path}}, {}, {});
         transient.push_back(std::move(parent));
         ++built;
         if (transient.size() > 6)

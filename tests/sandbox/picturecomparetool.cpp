@@ -15,9 +15,10 @@ namespace {
 
 QStringList pictures(const QDir& dir) {
     QStringList names = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString& n) { return n.endsWith(".diff.png"); }),
-                names.end());
+    names.erase(
+        std::remove_if(names.begin(), names.end(),
+                       [](const QString& n) { return n.endsWith(QLatin1String(".diff.png")); }),
+        names.end());
     return names;
 }
 
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
         if (r.matches())
             continue;
         ++failures;
-        const QString diffFile = output.filePath(name.left(name.size() - 4) + ".diff.png");
+        const QString diffFile =
+            output.filePath(name.left(name.size() - 4) + QLatin1String(".diff.png"));
         r.diff.save(diffFile);
         if (!r.sameSize)
             printf("DIFFERS %s: size %dx%d, reviewed %dx%d; both side by side: %s\n",

@@ -49,19 +49,20 @@ void TestControlWindow::recordingReplaysOnItsOwn() {
     QStringList calls;
     for (const ScenarioStep& s : qAsConst(steps))
         calls << s.call;
-    QCOMPARE(calls,
-             QStringList({"openWindow", "updateStateMgrInfo", "wait", "updateStateMgrInfo"}));
-    QCOMPARE(steps[0].args.value("window").toString(), QStringLiteral("w1"));
-    QCOMPARE(steps[0].args.value("path").toString(), QStringLiteral("C:/Docs/A.docx"));
-    QCOMPARE(steps[1].args.value("window").toString(), QStringLiteral("w1"));
-    QVERIFY(steps[2].args.value("ms").toDouble() >= 0);
+    QCOMPARE(calls, QStringList({QStringLiteral("openWindow"), QStringLiteral("updateStateMgrInfo"),
+                                 QStringLiteral("wait"), QStringLiteral("updateStateMgrInfo")}));
+    QCOMPARE(steps[0].args.value(QStringLiteral("window")).toString(), QStringLiteral("w1"));
+    QCOMPARE(steps[0].args.value(QStringLiteral("path")).toString(),
+             QStringLiteral("C:/Docs/A.docx"));
+    QCOMPARE(steps[1].args.value(QStringLiteral("window")).toString(), QStringLiteral("w1"));
+    QVERIFY(steps[2].args.value(QStringLiteral("ms")).toDouble() >= 0);
 
     SandboxHost replay;
     QVERIFY2(replay.start(QStringLiteral(VDR_MODULE_PATH), &error), qPrintable(error));
-    DocumentWindow* w = replay.openWindow(steps[0].args.value("window").toString(),
-                                          steps[0].args.value("path").toString());
+    DocumentWindow* w = replay.openWindow(steps[0].args.value(QStringLiteral("window")).toString(),
+                                          steps[0].args.value(QStringLiteral("path")).toString());
     QVERIFY(w->moduleButton());
-    QCOMPARE(w->filePath(), steps[1].args.value("path").toString());
+    QCOMPARE(w->filePath(), steps[1].args.value(QStringLiteral("path")).toString());
     replay.stop();
 }
 

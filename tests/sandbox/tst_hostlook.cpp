@@ -65,19 +65,21 @@ void TestHostLook::platformFontUnlessProfileFixesOne_data() {
     const double platformPoints = QApplication::font().pointSizeF();
     QTest::newRow("absent: the platform's") << QJsonValue() << platformFamily << platformPoints
                                             << -1 << int(QFont::PreferDefaultHinting) << false;
-    QTest::newRow("large font") << QJsonValue(QJsonObject{{"pointSize", 15}}) << platformFamily
-                                << 15.0 << -1 << int(QFont::PreferDefaultHinting) << false;
+    QTest::newRow("large font") << QJsonValue(QJsonObject{{QStringLiteral("pointSize"), 15}})
+                                << platformFamily << 15.0 << -1 << int(QFont::PreferDefaultHinting)
+                                << false;
     QTest::newRow("pictures' font")
-        << QJsonValue(QJsonObject{{"family", "DejaVu Sans"},
-                                  {"pointSize", 9},
-                                  {"hinting", "none"},
-                                  {"subpixelAntialias", false}})
-        << "DejaVu Sans" << 9.0 << -1 << int(QFont::PreferNoHinting) << true;
-    QTest::newRow("pixel size") << QJsonValue(QJsonObject{{"pixelSize", 20}}) << platformFamily
-                                << -1.0 << 20 << int(QFont::PreferDefaultHinting) << false;
+        << QJsonValue(QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")},
+                                  {QStringLiteral("pointSize"), 9},
+                                  {QStringLiteral("hinting"), QStringLiteral("none")},
+                                  {QStringLiteral("subpixelAntialias"), false}})
+        << QStringLiteral("DejaVu Sans") << 9.0 << -1 << int(QFont::PreferNoHinting) << true;
+    QTest::newRow("pixel size") << QJsonValue(QJsonObject{{QStringLiteral("pixelSize"), 20}})
+                                << platformFamily << -1.0 << 20 << int(QFont::PreferDefaultHinting)
+                                << false;
     QTest::newRow("unknown hinting is ignored")
-        << QJsonValue(QJsonObject{{"hinting", "sideways"}}) << platformFamily << platformPoints
-        << -1 << int(QFont::PreferDefaultHinting) << false;
+        << QJsonValue(QJsonObject{{QStringLiteral("hinting"), QStringLiteral("sideways")}})
+        << platformFamily << platformPoints << -1 << int(QFont::PreferDefaultHinting) << false;
 }
 
 void TestHostLook::platformFontUnlessProfileFixesOne() {
@@ -120,11 +122,22 @@ void TestHostLook::styleOnCommandLine_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("named");
 
-    QTest::newRow("none") << QStringList{"sandbox", "--headless"} << false;
-    QTest::newRow("-style NAME") << QStringList{"sandbox", "-style", "windows"} << true;
-    QTest::newRow("-style=NAME") << QStringList{"sandbox", "-style=windows"} << true;
-    QTest::newRow("--style NAME") << QStringList{"sandbox", "--style", "windows"} << true;
-    QTest::newRow("a file named style") << QStringList{"sandbox", "--scenario", "style"} << false;
+    QTest::newRow("none") << QStringList{QStringLiteral("sandbox"), QStringLiteral("--headless")}
+                          << false;
+    QTest::newRow("-style NAME") << QStringList{QStringLiteral("sandbox"), QStringLiteral("-style"),
+                                                QStringLiteral("windows")}
+                                 << true;
+    QTest::newRow("-style=NAME") << QStringList{QStringLiteral("sandbox"),
+                                                QStringLiteral("-style=windows")}
+                                 << true;
+    QTest::newRow("--style NAME") << QStringList{QStringLiteral("sandbox"),
+                                                 QStringLiteral("--style"),
+                                                 QStringLiteral("windows")}
+                                  << true;
+    QTest::newRow("a file named style")
+        << QStringList{QStringLiteral("sandbox"), QStringLiteral("--scenario"),
+                       QStringLiteral("style")}
+        << false;
 }
 
 void TestHostLook::styleOnCommandLine() {
@@ -190,7 +203,8 @@ void TestHostLook::galleryHasScaledAndRightToLeftColumns() {
     for (const Gallery::Column& c : Gallery::columns())
         titles << c.title();
     for (const char* wanted : {"classic 1x", "classic 2x", "2024 150 %", "2024 1x RTL"})
-        QVERIFY2(titles.contains(QLatin1String(wanted)), qPrintable(titles.join(", ")));
+        QVERIFY2(titles.contains(QLatin1String(wanted)),
+                 qPrintable(titles.join(QStringLiteral(", "))));
 }
 
 // Run once more as `tst_hostlook -style windows` (see CMakeLists.txt): the

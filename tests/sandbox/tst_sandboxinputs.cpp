@@ -50,12 +50,14 @@ void addColumns() {
 // A headless story from {input}; the run's working folder is {tmp}, so its
 // pictures would go to {tmp}/sandbox-output.
 QStringList story(const QStringList& more = QStringList()) {
-    return QStringList{"--headless", "--no-gallery", "--scenario", "{input}"} + more;
+    return QStringList{QStringLiteral("--headless"), QStringLiteral("--no-gallery"),
+                       QStringLiteral("--scenario"), QStringLiteral("{input}")} +
+           more;
 }
 
 // The default story, headless.
 QStringList headlessDefault(const QStringList& more) {
-    return QStringList{"--headless", "--no-gallery"} + more;
+    return QStringList{QStringLiteral("--headless"), QStringLiteral("--no-gallery")} + more;
 }
 
 const QByteArray openW1 = R"({"call":"openWindow","window":"w1","path":"C:/Docs/A.docx"})"
@@ -134,101 +136,133 @@ void TestSandboxInputs::badInputStopsBeforeAnyWork_data() {
     const QByteArray none;
 
     // The host profile named on the command line.
-    row("profile missing", headlessDefault({"--profile", "{tmp}/absent.json"}), none,
-        {"absent.json", "does not exist"});
-    row("profile malformed", headlessDefault({"--profile", "{input}"}), R"({"a": tru})",
-        {"input", "JSON parse error at offset"});
-    row("profile too deep", headlessDefault({"--profile", "{input}"}),
-        QByteArray(5000, '[') + QByteArray(5000, ']'), {"input", "too deeply nested"});
-    row("profile not an object", headlessDefault({"--profile", "{input}"}), "[1, 2]",
-        {"input", "not a JSON object"});
-    row("profile endless", headlessDefault({"--profile", "/dev/zero"}), none,
-        {"/dev/zero", "larger than 4 MiB"});
-    row("profile a folder", headlessDefault({"--profile", "{tmp}"}), none,
-        {"host profile", "a folder"});
+    row("profile missing",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("{tmp}/absent.json")}), none,
+        {QStringLiteral("absent.json"), QStringLiteral("does not exist")});
+    row("profile malformed",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("{input}")}), R"({"a": tru})",
+        {QStringLiteral("input"), QStringLiteral("JSON parse error at offset")});
+    row("profile too deep",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("{input}")}),
+        QByteArray(5000, '[') + QByteArray(5000, ']'),
+        {QStringLiteral("input"), QStringLiteral("too deeply nested")});
+    row("profile not an object",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("{input}")}), "[1, 2]",
+        {QStringLiteral("input"), QStringLiteral("not a JSON object")});
+    row("profile endless",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("/dev/zero")}), none,
+        {QStringLiteral("/dev/zero"), QStringLiteral("larger than 4 MiB")});
+    row("profile a folder", headlessDefault({QStringLiteral("--profile"), QStringLiteral("{tmp}")}),
+        none, {QStringLiteral("host profile"), QStringLiteral("a folder")});
 
     // Numbers of the story: JSON numbers are doubles, the player's are ints.
     row("wait of 1e12 ms", story(), openW1 + R"({"call":"wait","ms":1e12})",
-        {"input: line 2:", "\"ms\" must be a whole number from 0 to 86400000"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"ms\" must be a whole number from 0 to 86400000")});
     row("wait of 3000000000 ms", story(), R"({"call":"wait","ms":3000000000})",
-        {"input: line 1:", "\"ms\" must be a whole number from 0 to 86400000"});
+        {QStringLiteral("input: line 1:"),
+         QStringLiteral("\"ms\" must be a whole number from 0 to 86400000")});
     row("wait of 2500.5 ms", story(),
         "# half a millisecond\n"
         R"({"call":"wait","ms":2500.5})",
-        {"input: line 2:", "\"ms\" must be a whole number from 0 to 86400000"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"ms\" must be a whole number from 0 to 86400000")});
     row("resize to 300.5 x 1e10", story(),
         openW1 + R"({"call":"resize","window":"w1","width":300.5,"height":1e10})",
-        {"input: line 2:", "\"width\" must be a whole number from 1 to 16384"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"width\" must be a whole number from 1 to 16384")});
     row("resize to -100 x -5", story(),
         openW1 + R"({"call":"resize","window":"w1","width":-100,"height":-5})",
-        {"input: line 2:", "\"width\" must be a whole number from 1 to 16384"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"width\" must be a whole number from 1 to 16384")});
     row("resize to 300 x 1e10", story(),
         openW1 + R"({"call":"resize","window":"w1","width":300,"height":1e10})",
-        {"input: line 2:", "\"height\" must be a whole number from 1 to 16384"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"height\" must be a whole number from 1 to 16384")});
 
     for (const char* speed : {"-1", "abc", "0", "inf", "1e308", "nan", " "}) {
         const QByteArray name = QByteArray("speed ") + (qstrcmp(speed, " ") ? speed : "blank");
-        row(name.constData(), headlessDefault({QStringLiteral("--speed=%1").arg(speed)}), none,
+        row(name.constData(),
+            headlessDefault({QStringLiteral("--speed=%1").arg(QLatin1String(speed))}), none,
             {QStringLiteral("--speed \"%1\": must be a number above 0 and at most 100")
-                 .arg(speed)});
+                 .arg(QLatin1String(speed))});
     }
 
     // The data folder, wherever it is named.
     row("data folder is a file", headlessDefault({}), "x",
-        {"data folder", "input", "from HOST_PLATFORM_DATA_DIR", "is a file, not a folder"},
-        {"HOST_PLATFORM_DATA_DIR={input}"});
-    row("data folder under a file", headlessDefault({"--profile", "{input}"}),
+        {QStringLiteral("data folder"), QStringLiteral("input"),
+         QStringLiteral("from HOST_PLATFORM_DATA_DIR"), QStringLiteral("is a file, not a folder")},
+        {QStringLiteral("HOST_PLATFORM_DATA_DIR={input}")});
+    row("data folder under a file",
+        headlessDefault({QStringLiteral("--profile"), QStringLiteral("{input}")}),
         R"({"dataDir": "{input}/data"})",
-        {"data folder", "from the host profile's \"dataDir\"", "input\" is a file, not a folder"});
+        {QStringLiteral("data folder"), QStringLiteral("from the host profile's \"dataDir\""),
+         QStringLiteral("input\" is a file, not a folder")});
     row("data folder read-only", headlessDefault({}), none,
-        {"data folder \"/sys\"", "cannot be written", "Permission denied"},
-        {"HOST_PLATFORM_DATA_DIR=/sys"});
+        {QStringLiteral("data folder \"/sys\""), QStringLiteral("cannot be written"),
+         QStringLiteral("Permission denied")},
+        {QStringLiteral("HOST_PLATFORM_DATA_DIR=/sys")});
 
-    row("record under a file", headlessDefault({"--record", "{input}/pushes.jsonl"}), "x",
-        {"--record", "pushes.jsonl", "is a file, not a folder"});
-    row("record into a folder", headlessDefault({"--record", "{tmp}"}), none,
-        {"--record", "is a folder, not a file"});
-    row("record read-only", headlessDefault({"--record", "/sys/pushes.jsonl"}), none,
-        {"--record \"/sys/pushes.jsonl\"", "Permission denied"});
+    row("record under a file",
+        headlessDefault({QStringLiteral("--record"), QStringLiteral("{input}/pushes.jsonl")}), "x",
+        {QStringLiteral("--record"), QStringLiteral("pushes.jsonl"),
+         QStringLiteral("is a file, not a folder")});
+    row("record into a folder",
+        headlessDefault({QStringLiteral("--record"), QStringLiteral("{tmp}")}), none,
+        {QStringLiteral("--record"), QStringLiteral("is a folder, not a file")});
+    row("record read-only",
+        headlessDefault({QStringLiteral("--record"), QStringLiteral("/sys/pushes.jsonl")}), none,
+        {QStringLiteral("--record \"/sys/pushes.jsonl\""), QStringLiteral("Permission denied")});
 
     row("window reopened on another document", story(),
         openW1 + R"({"call":"openWindow","window":"w1","path":"C:/Docs/B.docx"})",
-        {"input: line 2:", "window \"w1\" was opened on \"C:/Docs/A.docx\" at line 1",
-         "C:/Docs/B.docx"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("window \"w1\" was opened on \"C:/Docs/A.docx\" at line 1"),
+         QStringLiteral("C:/Docs/B.docx")});
     row("screenshot name with a NUL", story(),
         openW1 + R"({"call":"screenshot","name":"a\u0000b"})",
-        {"input: line 2:", "\"name\" must not hold control characters (it holds U+0000)"});
+        {QStringLiteral("input: line 2:"),
+         QStringLiteral("\"name\" must not hold control characters (it holds U+0000)")});
     row("screenshot name with a tab", story(), openW1 + R"({"call":"screenshot","name":"a\tb"})",
-        {"input: line 2:", "(it holds U+0009)"});
+        {QStringLiteral("input: line 2:"), QStringLiteral("(it holds U+0009)")});
 
-    row("output is a file", headlessDefault({"--output", "{input}"}), "x",
-        {"--output", "input", "is a file, not a folder"});
-    row("output read-only", headlessDefault({"--output", "/sys/out"}), none,
-        {"--output \"/sys/out\"", "cannot be made in \"/sys\"", "Permission denied"});
-    row("gallery under a file", {"--gallery", "{input}/sheet.png"}, "x",
-        {"--gallery", "sheet.png", "is a file, not a folder"});
-    row("gallery read-only", {"--gallery", "/sys/sheet.png"}, none,
-        {"--gallery \"/sys/sheet.png\"", "Permission denied"});
+    row("output is a file",
+        headlessDefault({QStringLiteral("--output"), QStringLiteral("{input}")}), "x",
+        {QStringLiteral("--output"), QStringLiteral("input"),
+         QStringLiteral("is a file, not a folder")});
+    row("output read-only",
+        headlessDefault({QStringLiteral("--output"), QStringLiteral("/sys/out")}), none,
+        {QStringLiteral("--output \"/sys/out\""), QStringLiteral("cannot be made in \"/sys\""),
+         QStringLiteral("Permission denied")});
+    row("gallery under a file", {QStringLiteral("--gallery"), QStringLiteral("{input}/sheet.png")},
+        "x",
+        {QStringLiteral("--gallery"), QStringLiteral("sheet.png"),
+         QStringLiteral("is a file, not a folder")});
+    row("gallery read-only", {QStringLiteral("--gallery"), QStringLiteral("/sys/sheet.png")}, none,
+        {QStringLiteral("--gallery \"/sys/sheet.png\""), QStringLiteral("Permission denied")});
 
-    row("story endless", headlessDefault({"--scenario", "/dev/zero"}), none,
-        {"/dev/zero", "larger than 16 MiB"});
-    row("story a folder", headlessDefault({"--scenario", "{tmp}"}), none,
-        {"cannot read", "a folder"});
+    row("story endless",
+        headlessDefault({QStringLiteral("--scenario"), QStringLiteral("/dev/zero")}), none,
+        {QStringLiteral("/dev/zero"), QStringLiteral("larger than 16 MiB")});
+    row("story a folder", headlessDefault({QStringLiteral("--scenario"), QStringLiteral("{tmp}")}),
+        none, {QStringLiteral("cannot read"), QStringLiteral("a folder")});
     // An option given an empty value would fall back to its default without
     // a word (no pictures at all for --output).
     for (const char* option : {"output", "profile", "scenario", "record", "gallery", "speed"}) {
         const QByteArray name = QByteArray("empty --") + option;
-        row(name.constData(), headlessDefault({QStringLiteral("--%1=").arg(option)}), none,
-            {QStringLiteral("--%1 was given an empty value").arg(option)});
+        row(name.constData(), headlessDefault({QStringLiteral("--%1=").arg(QLatin1String(option))}),
+            none, {QStringLiteral("--%1 was given an empty value").arg(QLatin1String(option))});
     }
-    row("stray argument", headlessDefault({"story.jsonl"}), none,
-        {"unexpected argument \"story.jsonl\""});
+    row("stray argument", headlessDefault({QStringLiteral("story.jsonl")}), none,
+        {QStringLiteral("unexpected argument \"story.jsonl\"")});
 
     QTest::newRow("probe given arguments")
-        << QStringLiteral("probe") << QStringList{"--profile", "{input}"} << QByteArray("{}")
+        << QStringLiteral("probe")
+        << QStringList{QStringLiteral("--profile"), QStringLiteral("{input}")} << QByteArray("{}")
         << QStringList() << 2
-        << QStringList{"hostprofileprobe:", "unexpected argument \"--profile\"",
-                       "HOST_PLATFORM_PROFILE"};
+        << QStringList{QStringLiteral("hostprofileprobe:"),
+                       QStringLiteral("unexpected argument \"--profile\""),
+                       QStringLiteral("HOST_PLATFORM_PROFILE")};
 }
 
 void TestSandboxInputs::badInputStopsBeforeAnyWork() {
@@ -277,12 +311,15 @@ void TestSandboxInputs::inputsAtTheLimitsArePlayed_data() {
                               "\n";
     QTest::newRow("largest wait at the smallest speed, sizes at the ends")
         << QStringLiteral("sandbox")
-        << story({"--speed", "1e-9", "--record", "{tmp}/new/folder/pushes.jsonl"}) << limits
-        << QStringList() << 0 << QStringList{"steps played:     7", "sandbox-output/limits.png"};
+        << story({QStringLiteral("--speed"), QStringLiteral("1e-9"), QStringLiteral("--record"),
+                  QStringLiteral("{tmp}/new/folder/pushes.jsonl")})
+        << limits << QStringList() << 0
+        << QStringList{QStringLiteral("steps played:     7"),
+                       QStringLiteral("sandbox-output/limits.png")};
     QTest::newRow("largest speed, data folder made on the way")
-        << QStringLiteral("sandbox") << story({"--speed", "100"}) << openW1
-        << QStringList{"HOST_PLATFORM_DATA_DIR={tmp}/not/yet/there"} << 0
-        << QStringList{"steps played:     1"};
+        << QStringLiteral("sandbox") << story({QStringLiteral("--speed"), QStringLiteral("100")})
+        << openW1 << QStringList{QStringLiteral("HOST_PLATFORM_DATA_DIR={tmp}/not/yet/there")} << 0
+        << QStringList{QStringLiteral("steps played:     1")};
 }
 
 // The limits themselves are taken: the checks refuse nothing a story may hold.

@@ -57,7 +57,7 @@ void TestSandboxPanels::panelIsNamedAfterWhatItShows() {
     KCAStateRelatedItemInfo item;
     item.filePath = QStringLiteral("c:/users/demo/documents/budget 2027.xlsx");
     const QJsonObject data =
-        content.isEmpty() ? QJsonObject() : QJsonObject{{"contentType", content}};
+        content.isEmpty() ? QJsonObject() : QJsonObject{{QStringLiteral("contentType"), content}};
 
     view.showPanel(panelType, KCAStateInfo(), item, data);
 

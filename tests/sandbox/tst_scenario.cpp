@@ -47,13 +47,13 @@ void TestScenario::badLineNamesItsNumber_data() {
         << "line 1: \"name\" must be a plain file name, without folders";
     const QString msRange = QStringLiteral("\"ms\" must be a whole number from 0 to 86400000");
     QTest::newRow("negative wait")
-        << QByteArray(R"({"call":"wait","ms":-5})") << "line 1: " + msRange;
+        << QByteArray(R"({"call":"wait","ms":-5})") << QStringLiteral("line 1: ") + msRange;
     QTest::newRow("wait with a fraction")
-        << QByteArray(R"({"call":"wait","ms":2500.5})") << "line 1: " + msRange;
-    QTest::newRow("wait beyond an int") << ok + R"({"call":"wait","ms":3000000000})"
-                                        << "line 2: " + msRange;
+        << QByteArray(R"({"call":"wait","ms":2500.5})") << QStringLiteral("line 1: ") + msRange;
+    QTest::newRow("wait beyond an int")
+        << ok + R"({"call":"wait","ms":3000000000})" << QStringLiteral("line 2: ") + msRange;
     QTest::newRow("wait of a day and a millisecond")
-        << QByteArray(R"({"call":"wait","ms":86400001})") << "line 1: " + msRange;
+        << QByteArray(R"({"call":"wait","ms":86400001})") << QStringLiteral("line 1: ") + msRange;
     const QByteArray open = R"({"call":"openWindow","window":"w","path":"C:/A.docx"})"
                             "\n";
     QTest::newRow("width with a fraction")
@@ -108,9 +108,15 @@ void TestScenario::goodLinesBecomeSteps() {
     QCOMPARE(steps[0].line, 3);
     QCOMPARE(steps[0].call, QStringLiteral("openWindow"));
     QCOMPARE(steps[1].line, 5);
-    QCOMPARE(steps[1].args.value("cloudState").toObject().value("majorState").toInt(), 6);
-    QCOMPARE(steps[1].args.value("thread").toString(), QStringLiteral("worker"));
-    QCOMPARE(steps[2].args.value("expectText").toString(), QStringLiteral("Updated"));
+    QCOMPARE(steps[1]
+                 .args.value(QStringLiteral("cloudState"))
+                 .toObject()
+                 .value(QStringLiteral("majorState"))
+                 .toInt(),
+             6);
+    QCOMPARE(steps[1].args.value(QStringLiteral("thread")).toString(), QStringLiteral("worker"));
+    QCOMPARE(steps[2].args.value(QStringLiteral("expectText")).toString(),
+             QStringLiteral("Updated"));
 }
 
 // The ends of each range, a whole number written with an exponent, a name
@@ -135,35 +141,45 @@ void TestScenario::limitsAreTaken() {
     QString error;
     QVERIFY2(Scenario::parse(text, &steps, &error), qPrintable(error));
     QCOMPARE(steps.size(), 8);
-    QCOMPARE(steps[3].args.value("ms").toInt(), 2500);
-    QCOMPARE(steps[7].args.value("name").toString(), QStringLiteral("état № 1"));
+    QCOMPARE(steps[3].args.value(QStringLiteral("ms")).toInt(), 2500);
+    QCOMPARE(steps[7].args.value(QStringLiteral("name")).toString(), QStringLiteral("état № 1"));
 }
 
 void TestScenario::timesResolveToSecondsSince1970() {
     const QJsonObject resolved =
-        Scenario::resolveTimes(QJsonObject{{"a", "@today 10:42"},
-                                           {"b", "@daysago 45"},
-                                           {"c", QJsonObject{{"d", "@now"}}},
-                                           {"e", "@later"}})
+        Scenario::resolveTimes(
+            QJsonObject{
+                {QStringLiteral("a"), QStringLiteral("@today 10:42")},
+                {QStringLiteral("b"), QStringLiteral("@daysago 45")},
+                {QStringLiteral("c"), QJsonObject{{QStringLiteral("d"), QStringLiteral("@now")}}},
+                {QStringLiteral("e"), QStringLiteral("@later")}})
             .toObject();
-    QCOMPARE(QDateTime::fromSecsSinceEpoch(resolved.value("a").toString().toLongLong()),
-             QDateTime(QDate::currentDate(), QTime(10, 42)));
-    const qint64 daysAgo = resolved.value("b").toString().toLongLong();
+    QCOMPARE(
+        QDateTime::fromSecsSinceEpoch(resolved.value(QStringLiteral("a")).toString().toLongLong()),
+        QDateTime(QDate::currentDate(), QTime(10, 42)));
+    const qint64 daysAgo = resolved.value(QStringLiteral("b")).toString().toLongLong();
     QCOMPARE(QDateTime::fromSecsSinceEpoch(daysAgo).daysTo(QDateTime::currentDateTime()), 45);
-    QVERIFY(qAbs(resolved.value("c").toObject().value("d").toString().toLongLong() -
+    QVERIFY(qAbs(resolved.value(QStringLiteral("c"))
+                     .toObject()
+                     .value(QStringLiteral("d"))
+                     .toString()
+                     .toLongLong() -
                  QDateTime::currentSecsSinceEpoch()) < 5);
-    QCOMPARE(resolved.value("e").toString(), QStringLiteral("@later"));
+    QCOMPARE(resolved.value(QStringLiteral("e")).toString(), QStringLiteral("@later"));
 }
 
 void TestScenario::recordedLineReplays() {
-    const QJsonObject args{{"window", "w1"}, {"cloudState", QJsonObject{{"majorState", 13}}}};
-    const QByteArray line = Scenario::toLine("updateCloudState", args);
+    const QJsonObject args{
+        {QStringLiteral("window"), QStringLiteral("w1")},
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 13}}}};
+    const QByteArray line = Scenario::toLine(QStringLiteral("updateCloudState"), args);
     QList<ScenarioStep> steps;
     QString error;
     QVERIFY2(Scenario::parse(line, &steps, &error), qPrintable(error));
     QCOMPARE(steps.size(), 1);
     QCOMPARE(steps[0].call, QStringLiteral("updateCloudState"));
-    QCOMPARE(steps[0].args.value("cloudState"), args.value("cloudState"));
+    QCOMPARE(steps[0].args.value(QStringLiteral("cloudState")),
+             args.value(QStringLiteral("cloudState")));
 }
 
 VDR_TEST_MAIN(TestScenario)

@@ -61,18 +61,18 @@ inline QJsonObject stateReport(const QString& path) {
 
 // "assist|major|minor new-dirty-saving lockType lockUserId" of a state report.
 inline QString reportText(const QJsonObject& report) {
-    const QJsonObject cloud = report.value("cloudState").toObject();
-    const QJsonObject modify = report.value("modifyInfo").toObject();
-    const QJsonObject lock = report.value("lockInfo").toObject();
+    const QJsonObject cloud = report.value(QStringLiteral("cloudState")).toObject();
+    const QJsonObject modify = report.value(QStringLiteral("modifyInfo")).toObject();
+    const QJsonObject lock = report.value(QStringLiteral("lockInfo")).toObject();
     return QStringLiteral("%1|%2|%3 %4%5%6 %7 %8")
-        .arg(cloud.value("assistState").toInt())
-        .arg(cloud.value("majorState").toInt())
-        .arg(cloud.value("minorState").toInt())
-        .arg(int(modify.value("isNew").toBool()))
-        .arg(int(modify.value("isDirty").toBool()))
-        .arg(int(modify.value("isSaving").toBool()))
-        .arg(lock.value("lockType").toInt())
-        .arg(lock.value("lockUserId").toString());
+        .arg(cloud.value(QStringLiteral("assistState")).toInt())
+        .arg(cloud.value(QStringLiteral("majorState")).toInt())
+        .arg(cloud.value(QStringLiteral("minorState")).toInt())
+        .arg(int(modify.value(QStringLiteral("isNew")).toBool()))
+        .arg(int(modify.value(QStringLiteral("isDirty")).toBool()))
+        .arg(int(modify.value(QStringLiteral("isSaving")).toBool()))
+        .arg(lock.value(QStringLiteral("lockType")).toInt())
+        .arg(lock.value(QStringLiteral("lockUserId")).toString());
 }
 
 // The same text for a record.
@@ -116,7 +116,7 @@ public:
 
     // Gives the button's description its file, as the host does first.
     bool show(const QString& path) {
-        return updateStateMgrInfo(button, path, {{"filePath", path}}, {});
+        return updateStateMgrInfo(button, path, {{QStringLiteral("filePath"), path}}, {});
     }
     zizuredarazar::KCAStateRelatedItemInfo info() const {
         return zizuredarazar::KCAStateMgr::instance()->itemInfo(item);

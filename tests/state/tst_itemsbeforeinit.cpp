@@ -21,18 +21,20 @@ private slots:
 };
 
 void TestItemsBeforeInit::updatesBeforeInitAreStoredAndTellNoOne() {
-    const QString path = "/early/Report.docx";
+    const QString path = QStringLiteral("/early/Report.docx");
     Subscriber early;
     auto goneBeforeInit = std::make_unique<Subscriber>();
     QVERIFY(KCAStateMgr::instance()->findChildren<KCAStateRelatedItemMgr*>().isEmpty());
 
-    QVERIFY(updateStateMgrInfo(early.button, path, {{"filePath", path}},
-                               {{"cloudState", QJsonObject{{"majorState", 6}}}}));
-    QVERIFY(updateCloudState(path, {{"minorState", 600}}));
-    QVERIFY(updateLockInfo(path, {}, {{"lockType", 2}}));
+    QVERIFY(updateStateMgrInfo(
+        early.button, path, {{QStringLiteral("filePath"), path}},
+        {{QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 6}}}}));
+    QVERIFY(updateCloudState(path, {{QStringLiteral("minorState"), 600}}));
+    QVERIFY(updateLockInfo(path, {}, {{QStringLiteral("lockType"), 2}}));
     QCOMPARE(early.received.size(), 0);
-    QCOMPARE(reportText(stateReport(path)), QString("0|6|600 000 2 "));
-    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(early.item)), QString("0|0|0 000 0 "));
+    QCOMPARE(reportText(stateReport(path)), QStringLiteral("0|6|600 000 2 "));
+    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(early.item)),
+             QStringLiteral("0|0|0 000 0 "));
     QVERIFY(early.info().filePath.isEmpty());
     goneBeforeInit.reset();
 
@@ -45,14 +47,14 @@ void TestItemsBeforeInit::updatesBeforeInitAreStoredAndTellNoOne() {
     // since it was made first.
     Subscriber late;
     QStringList heard;
-    early.onNotified = [&heard](Subscriber&) { heard << "early"; };
-    late.onNotified = [&heard](Subscriber&) { heard << "late"; };
+    early.onNotified = [&heard](Subscriber&) { heard << QStringLiteral("early"); };
+    late.onNotified = [&heard](Subscriber&) { heard << QStringLiteral("late"); };
     QVERIFY(early.show(path));
     QVERIFY(late.show(path));
     QCOMPARE(early.info().filePath, QDir::toNativeSeparators(path.toLower()));
     heard.clear();
-    QVERIFY(updateCloudState(path, {{"majorState", 7}}));
-    QCOMPARE(heard, QStringList({"early", "late"}));
+    QVERIFY(updateCloudState(path, {{QStringLiteral("majorState"), 7}}));
+    QCOMPARE(heard, QStringList({QStringLiteral("early"), QStringLiteral("late")}));
     QCOMPARE(early.received.last().state.cloudState.majorState, 7);
     QCOMPARE(early.received.last().state.cloudState.minorState, 600);
     QCOMPARE(KCAStateMgr::instance()->stateInfo(early.item).cloudState.majorState, 7);

@@ -96,9 +96,12 @@ void TestKCAStateJson::stateKey_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("upper case") << "C:/Docs/Report.DOCX" << native("c:/docs/report.docx");
-    QTest::newRow("already a key") << native("c:/docs/a.docx") << native("c:/docs/a.docx");
-    QTest::newRow("non-ascii letters") << QStringLiteral("/Ä/Ölfile.ET") << native("/ä/ölfile.et");
+    QTest::newRow("upper case") << QStringLiteral("C:/Docs/Report.DOCX")
+                                << native(QStringLiteral("c:/docs/report.docx"));
+    QTest::newRow("already a key")
+        << native(QStringLiteral("c:/docs/a.docx")) << native(QStringLiteral("c:/docs/a.docx"));
+    QTest::newRow("non-ascii letters")
+        << QStringLiteral("/Ä/Ölfile.ET") << native(QStringLiteral("/ä/ölfile.et"));
     // Lower-cased "İ" is two code units; the key keeps that form.
     QTest::newRow("dotted capital I keeps its key")
         << QStringLiteral("/D/\u0130.docx") << native(QStringLiteral("/d/i\u0307.docx"));
@@ -110,8 +113,10 @@ void TestKCAStateJson::stateKey_data() {
     QTest::newRow("final sigma") << QStringLiteral("/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c2")
                                  << native(QStringLiteral(
                                         "/\u03b1\u03c1\u03c7\u03b5\u03b9\u03bf\u03c3"));
-    QTest::newRow("long s") << QStringLiteral("/Ma\u017fs.docx") << native("/mass.docx");
-    QTest::newRow("plain ascii") << "/Plain/Report 01.docx" << native("/plain/report 01.docx");
+    QTest::newRow("long s") << QStringLiteral("/Ma\u017fs.docx")
+                            << native(QStringLiteral("/mass.docx"));
+    QTest::newRow("plain ascii") << QStringLiteral("/Plain/Report 01.docx")
+                                 << native(QStringLiteral("/plain/report 01.docx"));
 #ifdef Q_OS_WIN
     QTest::newRow("mixed separators") << "C:\\Docs/A.docx"
                                       << "c:\\docs\\a.docx";
@@ -224,12 +229,14 @@ void TestKCAStateJson::cloudStateMerge_data() {
     QTest::newRow("bad key does not stop the rest")
         << json(R"({"assistState": "x", "majorState": 10})") << "1|10|600" << true;
     QTest::newRow("NaN leaves the field")
-        << QJsonObject{{"majorState", kNaN}, {"minorState", 0}} << "1|6|0" << true;
-    QTest::newRow("only NaN") << QJsonObject{{"majorState", kNaN}} << "1|6|600" << false;
-    QTest::newRow("above range saturates")
-        << QJsonObject{{"majorState", 1e12}} << QStringLiteral("1|%1|600").arg(kIntMax) << true;
-    QTest::newRow("below range saturates")
-        << QJsonObject{{"minorState", -kInf}} << QStringLiteral("1|6|%1").arg(kIntMin) << true;
+        << QJsonObject{{QStringLiteral("majorState"), kNaN}, {QStringLiteral("minorState"), 0}}
+        << QStringLiteral("1|6|0") << true;
+    QTest::newRow("only NaN") << QJsonObject{{QStringLiteral("majorState"), kNaN}}
+                              << QStringLiteral("1|6|600") << false;
+    QTest::newRow("above range saturates") << QJsonObject{{QStringLiteral("majorState"), 1e12}}
+                                           << QStringLiteral("1|%1|600").arg(kIntMax) << true;
+    QTest::newRow("below range saturates") << QJsonObject{{QStringLiteral("minorState"), -kInf}}
+                                           << QStringLiteral("1|6|%1").arg(kIntMin) << true;
 }
 
 void TestKCAStateJson::cloudStateMerge() {
@@ -266,8 +273,8 @@ void TestKCAStateJson::lockInfoMerge_data() {
         << json(R"({"userVer": 13})") << "3|u1|dev|d1|pc|12" << false;
     QTest::newRow("string for the number is ignored")
         << json(R"({"lockType": "1"})") << "3|u1|dev|d1|pc|12" << false;
-    QTest::newRow("lockType NaN") << QJsonObject{{"lockType", kNaN}} << "3|u1|dev|d1|pc|12"
-                                  << false;
+    QTest::newRow("lockType NaN") << QJsonObject{{QStringLiteral("lockType"), kNaN}}
+                                  << QStringLiteral("3|u1|dev|d1|pc|12") << false;
 }
 
 void TestKCAStateJson::lockInfoMerge() {
@@ -320,11 +327,12 @@ void TestKCAStateJson::itemInfoMerge_data() {
 
     // Every row starts from a description that holds filePath /d/a.docx,
     // fileId f1 and errCode 5; the other fields are empty.
-    const QString start = native("/d/a.docx") + "|f1|||||||||0|5";
+    const QString start = native(QStringLiteral("/d/a.docx")) + QStringLiteral("|f1|||||||||0|5");
     QTest::newRow("empty") << QJsonObject() << start << false;
     QTest::newRow("filePath as a state key")
         << json(R"({"filePath": "/Docs/Sub/Report.DOCX"})")
-        << native("/docs/sub/report.docx") + "|f1|||||||||0|5" << true;
+        << native(QStringLiteral("/docs/sub/report.docx")) + QStringLiteral("|f1|||||||||0|5")
+        << true;
     QTest::newRow("repeating the values still counts")
         << json(R"({"filePath": "/d/a.docx", "fileId": "f1", "errCode": 5})") << start << true;
     QTest::newRow("every key")
@@ -332,20 +340,25 @@ void TestKCAStateJson::itemInfoMerge_data() {
                     "fileVersionTime": "fv", "lastModify": "lm", "newCloudVersionTime": "1700000000",
                     "errMsg": "bad", "errCode": -3, "corpId": "c", "groupType": "t",
                     "isOpenCollaboration": true})")
-        << native("/x.et") + "|f2|h|g|fv|lm|1700000000|bad|c|t|1|-3" << true;
+        << native(QStringLiteral("/x.et")) + QStringLiteral("|f2|h|g|fv|lm|1700000000|bad|c|t|1|-3")
+        << true;
     QTest::newRow("empty string empties")
-        << json(R"({"fileId": ""})") << native("/d/a.docx") + "||||||||||0|5" << true;
+        << json(R"({"fileId": ""})")
+        << native(QStringLiteral("/d/a.docx")) + QStringLiteral("||||||||||0|5") << true;
     QTest::newRow("wrong types are not taken")
         << json(R"({"filePath": 1, "fileId": null, "errCode": "7", "isOpenCollaboration": 1,
                     "historyId": ["h"]})")
         << start << false;
     QTest::newRow("errCode fraction")
-        << json(R"({"errCode": -2.7})") << native("/d/a.docx") + "|f1|||||||||0|-2" << true;
+        << json(R"({"errCode": -2.7})")
+        << native(QStringLiteral("/d/a.docx")) + QStringLiteral("|f1|||||||||0|-2") << true;
     QTest::newRow("errCode NaN counts and keeps the code")
-        << QJsonObject{{"errCode", kNaN}} << start << true;
+        << QJsonObject{{QStringLiteral("errCode"), kNaN}} << start << true;
     QTest::newRow("errCode saturates")
-        << QJsonObject{{"errCode", 5e9}}
-        << native("/d/a.docx") + "|f1|||||||||0|" + QString::number(kIntMax) << true;
+        << QJsonObject{{QStringLiteral("errCode"), 5e9}}
+        << native(QStringLiteral("/d/a.docx")) + QStringLiteral("|f1|||||||||0|") +
+               QString::number(kIntMax)
+        << true;
     QTest::newRow("unknown keys") << json(R"({"FilePath": "/z", "state": 1})") << start << false;
 }
 
@@ -377,7 +390,7 @@ void TestKCAStateJson::stateReport_data() {
         "lockInfo": {"lockType": 3, "lockUserId": "u", "lockDevName": "n", "lockDevId": "i",
                      "clientType": "c", "userVer": "v"}})");
     QJsonObject defaultsAndOwn = defaults;
-    defaultsAndOwn.insert("caller", "kept");
+    defaultsAndOwn.insert(QStringLiteral("caller"), QStringLiteral("kept"));
 
     QTest::newRow("default record") << false << QJsonObject() << defaults;
     QTest::newRow("filled record") << true << QJsonObject() << filled;
@@ -406,8 +419,14 @@ void TestKCAStateJson::stateReport() {
     writeStateReport(state, report);
     QCOMPARE(report, expected);
     // Strings stay strings even when empty, numbers stay numbers.
-    QVERIFY(report.value("lockInfo").toObject().value("userVer").isString());
-    QVERIFY(report.value("cloudState").toObject().value("minorState").isDouble());
+    QVERIFY(report.value(QStringLiteral("lockInfo"))
+                .toObject()
+                .value(QStringLiteral("userVer"))
+                .isString());
+    QVERIFY(report.value(QStringLiteral("cloudState"))
+                .toObject()
+                .value(QStringLiteral("minorState"))
+                .isDouble());
 }
 
 VDR_TEST_MAIN(TestKCAStateJson)

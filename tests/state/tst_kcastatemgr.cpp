@@ -37,23 +37,29 @@ QJsonObject json(const char* text) {
 // name, optional "path" overriding the row's path, "related": "button",
 // "stranger" or "null" for onUpdateStateMgrInfo}.
 bool runStep(const QJsonObject& step, const QString& rowPath, QObject* button, QObject* stranger) {
-    const QString slot = step.value("slot").toString();
-    const QString path = step.contains("path") ? step.value("path").toString() : rowPath;
-    const QJsonObject cloud = step.value("cloudState").toObject();
-    const QJsonObject extra = step.value("extra").toObject();
-    if (slot == "cloud")
+    const QString slot = step.value(QStringLiteral("slot")).toString();
+    const QString path = step.contains(QStringLiteral("path"))
+                             ? step.value(QStringLiteral("path")).toString()
+                             : rowPath;
+    const QJsonObject cloud = step.value(QStringLiteral("cloudState")).toObject();
+    const QJsonObject extra = step.value(QStringLiteral("extra")).toObject();
+    if (slot == QLatin1String("cloud"))
         return updateCloudState(path, cloud, extra);
-    if (slot == "modify")
-        return updateModifyInfo(path, cloud, step.value("modifyInfo").toObject(), extra);
-    if (slot == "lock")
-        return updateLockInfo(path, cloud, step.value("lockInfo").toObject(), extra);
-    if (slot == "remove")
+    if (slot == QLatin1String("modify"))
+        return updateModifyInfo(path, cloud, step.value(QStringLiteral("modifyInfo")).toObject(),
+                                extra);
+    if (slot == QLatin1String("lock"))
+        return updateLockInfo(path, cloud, step.value(QStringLiteral("lockInfo")).toObject(),
+                              extra);
+    if (slot == QLatin1String("remove"))
         return removeStateMgrInfo(path);
-    if (slot == "stateMgrInfo") {
-        const QString related = step.value("related").toString();
-        QObject* object = related == "button" ? button : related == "stranger" ? stranger : nullptr;
-        return updateStateMgrInfo(object, path, step.value("itemInfo").toObject(),
-                                  step.value("state").toObject(), extra);
+    if (slot == QLatin1String("stateMgrInfo")) {
+        const QString related = step.value(QStringLiteral("related")).toString();
+        QObject* object = related == QLatin1String("button")     ? button
+                          : related == QLatin1String("stranger") ? stranger
+                                                                 : nullptr;
+        return updateStateMgrInfo(object, path, step.value(QStringLiteral("itemInfo")).toObject(),
+                                  step.value(QStringLiteral("state")).toObject(), extra);
     }
     return false;
 }
@@ -72,7 +78,10 @@ qint64 heapInUse() {
 }
 
 int majorStateOf(const QJsonObject& report) {
-    return report.value("cloudState").toObject().value("majorState").toInt();
+    return report.value(QStringLiteral("cloudState"))
+        .toObject()
+        .value(QStringLiteral("majorState"))
+        .toInt();
 }
 
 } // namespace
@@ -111,7 +120,8 @@ private slots:
 
 // Logging on for the whole process, so the slots' lines can be read back.
 void TestKCAStateMgr::initTestCase() {
-    krt::KVEXCloudSettings().setValue("usercenter/zizuredarazar/zizuredarAzarLog", true);
+    krt::KVEXCloudSettings().setValue(QStringLiteral("usercenter/zizuredarazar/zizuredarAzarLog"),
+                                      true);
     resetSettingsForTesting();
     QVERIFY(KCAStateMgr::instance()->init());
 }
@@ -125,15 +135,16 @@ void TestKCAStateMgr::metaObjectListsTheNineSlotEntries() {
         signatures << QString::fromLatin1(mo->method(i).methodSignature());
     }
     const QStringList expected{
-        "onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject,QJsonObject)",
-        "onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject)",
-        "onUpdateCloudState(QString,QJsonObject,QJsonObject)",
-        "onUpdateCloudState(QString,QJsonObject)",
-        "onUpdateModifyInfo(QString,QJsonObject,QJsonObject,QJsonObject)",
-        "onUpdateModifyInfo(QString,QJsonObject,QJsonObject)",
-        "onUpdateLockInfo(QString,QJsonObject,QJsonObject,QJsonObject)",
-        "onUpdateLockInfo(QString,QJsonObject,QJsonObject)",
-        "onRemoveStateMgrInfo(QString)",
+        QStringLiteral(
+            "onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateStateMgrInfo(QObject*,QString,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateCloudState(QString,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateCloudState(QString,QJsonObject)"),
+        QStringLiteral("onUpdateModifyInfo(QString,QJsonObject,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateModifyInfo(QString,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateLockInfo(QString,QJsonObject,QJsonObject,QJsonObject)"),
+        QStringLiteral("onUpdateLockInfo(QString,QJsonObject,QJsonObject)"),
+        QStringLiteral("onRemoveStateMgrInfo(QString)"),
     };
     QCOMPARE(signatures, expected);
 }
@@ -143,7 +154,7 @@ void TestKCAStateMgr::slotRules_data() {
     QTest::addColumn<int>("notifications");
     QTest::addColumn<QString>("after");
 
-    const QString untouched = "0|0|0 000 0 ";
+    const QString untouched = QStringLiteral("0|0|0 000 0 ");
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     QTest::newRow("cloud: same object twice notifies once")
@@ -166,8 +177,9 @@ void TestKCAStateMgr::slotRules_data() {
                                "cloudState": {"minorState": 600}})")}
         << 2 << "0|6|600 000 0 ";
     QTest::newRow("cloud: NaN leaves the state")
-        << QJsonArray{QJsonObject{{"slot", "cloud"},
-                                  {"cloudState", QJsonObject{{"majorState", nan}}}}}
+        << QJsonArray{QJsonObject{
+               {QStringLiteral("slot"), QStringLiteral("cloud")},
+               {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), nan}}}}}
         << 0 << untouched;
     QTest::newRow("cloud: out of range saturates")
         << QJsonArray{step(
@@ -203,10 +215,11 @@ void TestKCAStateMgr::slotRules_data() {
                                "lockInfo": {"lockType": 2, "lockUserId": "u7"}})")}
         << 1 << "0|6|0 000 2 u7";
     QTest::newRow("stateMgrInfo: NaN errCode counts as a change")
-        << QJsonArray{QJsonObject{{"slot", "stateMgrInfo"},
-                                  {"related", "button"},
-                                  {"itemInfo", QJsonObject{{"errCode", nan}}},
-                                  {"state", QJsonObject()}}}
+        << QJsonArray{QJsonObject{
+               {QStringLiteral("slot"), QStringLiteral("stateMgrInfo")},
+               {QStringLiteral("related"), QStringLiteral("button")},
+               {QStringLiteral("itemInfo"), QJsonObject{{QStringLiteral("errCode"), nan}}},
+               {QStringLiteral("state"), QJsonObject()}}}
         << 1 << untouched;
     QTest::newRow("stateMgrInfo: null related object changes nothing")
         << QJsonArray{step(
@@ -280,8 +293,9 @@ void TestKCAStateMgr::slotRules() {
     QFETCH(QString, after);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    const QString path =
-        tag.contains("other letter case") ? "/slotrules/case.docx" : "/slotrules/" + tag + ".docx";
+    const QString path = tag.contains(QStringLiteral("other letter case"))
+                             ? QStringLiteral("/slotrules/case.docx")
+                             : QStringLiteral("/slotrules/") + tag + QStringLiteral(".docx");
     Subscriber subscriber;
     QObject stranger;
     QVERIFY(subscriber.show(path));
@@ -293,7 +307,7 @@ void TestKCAStateMgr::slotRules() {
     QCOMPARE(subscriber.received.size(), notifications);
     const QJsonObject report = stateReport(path);
     QCOMPARE(reportText(report), after);
-    if (notifications > 0 && !tag.startsWith("remove")) {
+    if (notifications > 0 && !tag.startsWith(QStringLiteral("remove"))) {
         // What the button heard last is what the host's query answers.
         QCOMPARE(stateText(subscriber.received.last().state), after);
         QCOMPARE(subscriber.received.last().item.filePath, zizuredarazar::stateKey(path));
@@ -341,7 +355,7 @@ void TestKCAStateMgr::logLinesOfTheSlots() {
     QFETCH(QJsonObject, update);
     QFETCH(QString, line);
 
-    const QString path = update.value("path").toString();
+    const QString path = update.value(QStringLiteral("path")).toString();
     Subscriber subscriber;
     QObject stranger;
     QVERIFY(subscriber.show(path));
@@ -356,7 +370,7 @@ void TestKCAStateMgr::logLinesOfTheSlots() {
 
     QStringList lines;
     for (const hostplatform::LogLine& logged : hostplatform::logJournal()) {
-        QCOMPARE(logged.tag, QString("virededurerozu"));
+        QCOMPARE(logged.tag, QStringLiteral("virededurerozu"));
         lines << logged.text;
     }
     QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList(line));
@@ -391,20 +405,21 @@ void TestKCAStateMgr::relatedItemInterface() {
     QVERIFY(mo->method(mo->methodOffset() + 1)
                 .invoke(plainItem, Qt::DirectConnection, Q_ARG(KCAStateInfo, state),
                         Q_ARG(KCAStateRelatedItemInfo, info)));
-    plainItem->notifyStateChanged(state, info, {{"k", 1}});
-    QCOMPARE(extras, QList<QJsonObject>({QJsonObject(), QJsonObject({{"k", 1}})}));
+    plainItem->notifyStateChanged(state, info, {{QStringLiteral("k"), 1}});
+    QCOMPARE(extras, QList<QJsonObject>({QJsonObject(), QJsonObject({{QStringLiteral("k"), 1}})}));
 }
 
 void TestKCAStateMgr::fanOutToTheItemsOfOneFile() {
     Subscriber a1, a2, b, blank;
-    QVERIFY(a1.show("/Fan/A.docx"));
-    QVERIFY(a2.show("/fan/a.DOCX"));
-    QVERIFY(b.show("/fan/b.docx"));
+    QVERIFY(a1.show(QStringLiteral("/Fan/A.docx")));
+    QVERIFY(a2.show(QStringLiteral("/fan/a.DOCX")));
+    QVERIFY(b.show(QStringLiteral("/fan/b.docx")));
     for (Subscriber* s : {&a1, &a2, &b, &blank})
         s->received.clear();
 
-    const QJsonObject extra{{"origin", "fan"}, {"n", 1}};
-    QVERIFY(updateCloudState("/FAN/A.DOCX", json(R"({"majorState": 13})"), extra));
+    const QJsonObject extra{{QStringLiteral("origin"), QStringLiteral("fan")},
+                            {QStringLiteral("n"), 1}};
+    QVERIFY(updateCloudState(QStringLiteral("/FAN/A.DOCX"), json(R"({"majorState": 13})"), extra));
 
     QCOMPARE(a1.received.size(), 1);
     QCOMPARE(a2.received.size(), 1);
@@ -416,13 +431,15 @@ void TestKCAStateMgr::fanOutToTheItemsOfOneFile() {
         QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(s->item)),
                  stateText(s->received.first().state));
     }
-    QCOMPARE(a1.received.first().item.filePath, zizuredarazar::stateKey("/fan/a.docx"));
+    QCOMPARE(a1.received.first().item.filePath,
+             zizuredarazar::stateKey(QStringLiteral("/fan/a.docx")));
     QVERIFY(blank.info().filePath.isEmpty());
-    QCOMPARE(reportText(stateReport("/fan/b.docx")), QString("0|0|0 000 0 "));
+    QCOMPARE(reportText(stateReport(QStringLiteral("/fan/b.docx"))),
+             QStringLiteral("0|0|0 000 0 "));
 
     // A second update on the other file reaches only its button, with an
     // empty extra object when the host leaves it out.
-    QVERIFY(updateLockInfo("/fan/b.docx", {}, json(R"({"lockType": 1})")));
+    QVERIFY(updateLockInfo(QStringLiteral("/fan/b.docx"), {}, json(R"({"lockType": 1})")));
     QCOMPARE(a1.received.size(), 1);
     QCOMPARE(b.received.size(), 1);
     QVERIFY(b.received.first().extra.isEmpty());
@@ -430,86 +447,92 @@ void TestKCAStateMgr::fanOutToTheItemsOfOneFile() {
 
 void TestKCAStateMgr::itemInfoIsMergedBeforeTheState() {
     Subscriber s;
-    const QJsonObject item{{"filePath", "/Merge/Order.docx"}, {"fileId", "id-1"}, {"errCode", 4}};
-    QVERIFY(updateStateMgrInfo(s.button, "/merge/order.docx", item,
+    const QJsonObject item{{QStringLiteral("filePath"), QStringLiteral("/Merge/Order.docx")},
+                           {QStringLiteral("fileId"), QStringLiteral("id-1")},
+                           {QStringLiteral("errCode"), 4}};
+    QVERIFY(updateStateMgrInfo(s.button, QStringLiteral("/merge/order.docx"), item,
                                json(R"({"cloudState": {"majorState": 20, "minorState": 201}})"),
                                json(R"({"why": "first"})")));
     QCOMPARE(s.received.size(), 1);
     const Notification& n = s.received.first();
-    QCOMPARE(n.item.filePath, zizuredarazar::stateKey("/merge/order.docx"));
-    QCOMPARE(n.item.fileId, QString("id-1"));
+    QCOMPARE(n.item.filePath, zizuredarazar::stateKey(QStringLiteral("/merge/order.docx")));
+    QCOMPARE(n.item.fileId, QStringLiteral("id-1"));
     QCOMPARE(n.item.errCode, 4);
     QCOMPARE(n.state.cloudState.majorState, 20);
     QCOMPARE(n.state.cloudState.minorState, 201);
     QCOMPARE(n.extra, json(R"({"why": "first"})"));
-    QCOMPARE(s.info().fileId, QString("id-1"));
+    QCOMPARE(s.info().fileId, QStringLiteral("id-1"));
 
     // A description naming another file than the update's path: the
     // description changes, the button of that other file is not told.
-    QVERIFY(updateStateMgrInfo(s.button, "/merge/elsewhere.docx", {{"filePath", "/merge/x.docx"}},
+    QVERIFY(updateStateMgrInfo(s.button, QStringLiteral("/merge/elsewhere.docx"),
+                               {{QStringLiteral("filePath"), QStringLiteral("/merge/x.docx")}},
                                json(R"({"cloudState": {"majorState": 6}})")));
     QCOMPARE(s.received.size(), 1);
-    QCOMPARE(s.info().filePath, zizuredarazar::stateKey("/merge/x.docx"));
+    QCOMPARE(s.info().filePath, zizuredarazar::stateKey(QStringLiteral("/merge/x.docx")));
 }
 
 void TestKCAStateMgr::destroyedButtonIsNoLongerNotified() {
     auto gone = std::make_unique<Subscriber>();
     Subscriber stays;
-    QVERIFY(gone->show("/destroy/a.docx"));
-    QVERIFY(stays.show("/destroy/a.docx"));
+    QVERIFY(gone->show(QStringLiteral("/destroy/a.docx")));
+    QVERIFY(stays.show(QStringLiteral("/destroy/a.docx")));
     stays.received.clear();
     gone.reset();
 
-    QVERIFY(updateCloudState("/destroy/a.docx", json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(QStringLiteral("/destroy/a.docx"), json(R"({"majorState": 6})")));
     QCOMPARE(stays.received.size(), 1);
 }
 
 void TestKCAStateMgr::registrationAndRemovalOfItems() {
     Subscriber s;
-    QVERIFY(s.show("/register/a.docx"));
+    QVERIFY(s.show(QStringLiteral("/register/a.docx")));
 
     // Registering again keeps the entry and its description.
     KCAStateMgr::instance()->registerItem(s.item);
-    QCOMPARE(s.info().filePath, zizuredarazar::stateKey("/register/a.docx"));
+    QCOMPARE(s.info().filePath, zizuredarazar::stateKey(QStringLiteral("/register/a.docx")));
 
     KCAStateMgr::instance()->unregisterItem(s.item);
     QVERIFY(s.info().filePath.isEmpty());
     s.received.clear();
-    QVERIFY(updateCloudState("/register/a.docx", json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(QStringLiteral("/register/a.docx"), json(R"({"majorState": 6})")));
     QCOMPARE(s.received.size(), 0);
 
     // An unregistered item's object is a stranger: its item info is not taken.
-    QVERIFY(s.show("/register/a.docx"));
+    QVERIFY(s.show(QStringLiteral("/register/a.docx")));
     QVERIFY(s.info().filePath.isEmpty());
 
     KCAStateMgr::instance()->registerItem(s.item);
     KCAStateMgr::instance()->registerItem(nullptr);
     KCAStateMgr::instance()->unregisterItem(nullptr);
-    QVERIFY(s.show("/register/a.docx"));
+    QVERIFY(s.show(QStringLiteral("/register/a.docx")));
     QCOMPARE(s.received.size(), 1);
 }
 
 void TestKCAStateMgr::queries() {
-    QJsonObject untouched{{"mine", 1}};
+    QJsonObject untouched{{QStringLiteral("mine"), 1}};
     QVERIFY(!KCAStateMgr::instance()->getStateMgrInfo(QString(), untouched));
-    QCOMPARE(untouched, QJsonObject({{"mine", 1}}));
+    QCOMPARE(untouched, QJsonObject({{QStringLiteral("mine"), 1}}));
 
-    QJsonObject report{{"mine", 1}};
-    QVERIFY(KCAStateMgr::instance()->getStateMgrInfo("/queries/never-seen.docx", report));
-    QCOMPARE(report.value("mine").toInt(), 1);
-    QCOMPARE(reportText(report), QString("0|0|0 000 0 "));
-    QCOMPARE(report.value("lockInfo").toObject().keys(),
-             QStringList(
-                 {"clientType", "lockDevId", "lockDevName", "lockType", "lockUserId", "userVer"}));
+    QJsonObject report{{QStringLiteral("mine"), 1}};
+    QVERIFY(KCAStateMgr::instance()->getStateMgrInfo(QStringLiteral("/queries/never-seen.docx"),
+                                                     report));
+    QCOMPARE(report.value(QStringLiteral("mine")).toInt(), 1);
+    QCOMPARE(reportText(report), QStringLiteral("0|0|0 000 0 "));
+    QCOMPARE(report.value(QStringLiteral("lockInfo")).toObject().keys(),
+             QStringList({QStringLiteral("clientType"), QStringLiteral("lockDevId"),
+                          QStringLiteral("lockDevName"), QStringLiteral("lockType"),
+                          QStringLiteral("lockUserId"), QStringLiteral("userVer")}));
 
-    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(nullptr)), QString("0|0|0 000 0 "));
+    QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(nullptr)),
+             QStringLiteral("0|0|0 000 0 "));
     QVERIFY(KCAStateMgr::instance()->itemInfo(nullptr).filePath.isNull());
 
     // An item that shows no file yet has the default state, whatever is stored.
     Subscriber s;
-    QVERIFY(updateCloudState("/queries/a.docx", json(R"({"majorState": 6})")));
+    QVERIFY(updateCloudState(QStringLiteral("/queries/a.docx"), json(R"({"majorState": 6})")));
     QCOMPARE(KCAStateMgr::instance()->stateInfo(s.item).cloudState.majorState, 0);
-    QVERIFY(s.show("/Queries/A.docx"));
+    QVERIFY(s.show(QStringLiteral("/Queries/A.docx")));
     QCOMPARE(KCAStateMgr::instance()->stateInfo(s.item).cloudState.majorState, 6);
 
     RecordingHost host;
@@ -555,7 +578,7 @@ void TestKCAStateMgr::subscribersChangeItemsDuringNotification() {
     QFETCH(QString, action);
     QFETCH(int, notifiedDuringWalk);
 
-    const QString path = "/reentry/" + action + ".docx";
+    const QString path = QStringLiteral("/reentry/") + action + QStringLiteral(".docx");
     std::vector<std::unique_ptr<Subscriber>> subscribers;
     for (int i = 0; i < 3; ++i) {
         subscribers.push_back(std::make_unique<Subscriber>());
@@ -569,12 +592,12 @@ void TestKCAStateMgr::subscribersChangeItemsDuringNotification() {
         if (acted)
             return;
         acted = true;
-        if (action == "deleteOthers") {
+        if (action == QLatin1String("deleteOthers")) {
             for (auto& s : subscribers) {
                 if (s.get() != &self)
                     delete s->button.data();
             }
-        } else if (action == "deleteItself") {
+        } else if (action == QLatin1String("deleteItself")) {
             delete self.button.data();
         } else {
             for (int i = 0; i < 3; ++i)
@@ -649,7 +672,7 @@ void TestKCAStateMgr::oneKeyForTheRecordAndItsButtons() {
 
     QCOMPARE(s.received.size(), 1);
     const QString heard = stateText(s.received.first().state);
-    QCOMPARE(heard, QString("2|7|0 000 0 "));
+    QCOMPARE(heard, QStringLiteral("2|7|0 000 0 "));
     QCOMPARE(stateText(KCAStateMgr::instance()->stateInfo(s.item)), heard);
     QCOMPARE(reportText(stateReport(shown)), heard);
     QCOMPARE(reportText(stateReport(pushed)), heard);
@@ -676,7 +699,8 @@ void TestKCAStateMgr::nestedPushesReachEveryButtonInOrder() {
     QFETCH(QList<int>, pushers);
     QFETCH(QList<int>, expected);
 
-    const QString path = QStringLiteral("/nested/%1.docx").arg(QTest::currentDataTag());
+    const QString path =
+        QStringLiteral("/nested/%1.docx").arg(QString::fromUtf8(QTest::currentDataTag()));
     std::vector<std::unique_ptr<Subscriber>> buttons;
     for (int i = 0; i < 3; ++i) {
         buttons.push_back(std::make_unique<Subscriber>());
@@ -693,19 +717,21 @@ void TestKCAStateMgr::nestedPushesReachEveryButtonInOrder() {
             if (previous)
                 previous(self);
             if (self.received.last().state.cloudState.majorState == heard &&
-                self.received.last().extra.value("n").toInt() == heard)
-                updateCloudState(path, {{"majorState", next}}, {{"n", next}});
+                self.received.last().extra.value(QStringLiteral("n")).toInt() == heard)
+                updateCloudState(path, {{QStringLiteral("majorState"), next}},
+                                 {{QStringLiteral("n"), next}});
         };
     }
 
-    QVERIFY(updateCloudState(path, {{"majorState", expected.first()}}, {{"n", expected.first()}}));
+    QVERIFY(updateCloudState(path, {{QStringLiteral("majorState"), expected.first()}},
+                             {{QStringLiteral("n"), expected.first()}}));
 
     const int last = expected.last();
     QCOMPARE(majorStateOf(stateReport(path)), last);
     for (std::size_t b = 0; b < buttons.size(); ++b) {
         QList<int> heard;
         for (const Notification& n : buttons.at(b)->received) {
-            QCOMPARE(n.extra.value("n").toInt(), n.state.cloudState.majorState);
+            QCOMPARE(n.extra.value(QStringLiteral("n")).toInt(), n.state.cloudState.majorState);
             heard << n.state.cloudState.majorState;
         }
         QCOMPARE(heard, expected);
@@ -715,7 +741,7 @@ void TestKCAStateMgr::nestedPushesReachEveryButtonInOrder() {
 // Emission follows registration, not the items' addresses nor the order in
 // which they got their file.
 void TestKCAStateMgr::itemsOfAFileHearInRegistrationOrder() {
-    const QString path = "/order/a.docx";
+    const QString path = QStringLiteral("/order/a.docx");
     std::vector<std::unique_ptr<Subscriber>> buttons;
     for (int i = 0; i < 6; ++i)
         buttons.push_back(std::make_unique<Subscriber>());
@@ -725,7 +751,7 @@ void TestKCAStateMgr::itemsOfAFileHearInRegistrationOrder() {
     for (int i : {4, 1, 5, 0, 3, 2})
         QVERIFY(buttons.at(i)->show(path));
     // An item that leaves the file and comes back keeps its place.
-    QVERIFY(buttons.at(3)->show("/order/elsewhere.docx"));
+    QVERIFY(buttons.at(3)->show(QStringLiteral("/order/elsewhere.docx")));
     QVERIFY(buttons.at(3)->show(path));
     heard.clear();
 
@@ -737,8 +763,8 @@ void TestKCAStateMgr::itemsOfAFileHearInRegistrationOrder() {
 // they are reached: they hear nothing more of the old file, and from then on
 // each file's pushes reach exactly its own buttons.
 void TestKCAStateMgr::buttonsGivenAnotherFileDuringTheWalk() {
-    const QString path = "/moved/old.docx";
-    const QString other = "/moved/new.docx";
+    const QString path = QStringLiteral("/moved/old.docx");
+    const QString other = QStringLiteral("/moved/new.docx");
     std::vector<std::unique_ptr<Subscriber>> buttons;
     for (int i = 0; i < 3; ++i) {
         buttons.push_back(std::make_unique<Subscriber>());

@@ -22,7 +22,11 @@ IKCANotifyReceiverProxy* receiver() {
 }
 
 int majorState(const QString& path) {
-    return stateReport(path).value("cloudState").toObject().value("majorState").toInt();
+    return stateReport(path)
+        .value(QStringLiteral("cloudState"))
+        .toObject()
+        .value(QStringLiteral("majorState"))
+        .toInt();
 }
 
 // Runs work on a new thread and waits for it without running the GUI loop.
@@ -96,27 +100,31 @@ void TestStateThreads::initTestCase() {
 
 void TestStateThreads::guiThreadCallArrivesBeforeReturn() {
     Subscriber s;
-    receiver()->updateStateMgrInfo(s.button, "/gui/a.docx", {{"filePath", "/gui/a.docx"}},
-                                   {{"cloudState", QJsonObject{{"majorState", 6}}}}, {});
+    receiver()->updateStateMgrInfo(
+        s.button, QStringLiteral("/gui/a.docx"),
+        {{QStringLiteral("filePath"), QStringLiteral("/gui/a.docx")}},
+        {{QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 6}}}}, {});
     QCOMPARE(s.received.size(), 1);
-    QCOMPARE(majorState("/gui/a.docx"), 6);
+    QCOMPARE(majorState(QStringLiteral("/gui/a.docx")), 6);
 }
 
 void TestStateThreads::workerPushWaitsForTheGuiLoop() {
     Subscriber s;
-    QVERIFY(s.show("/worker/a.docx"));
+    QVERIFY(s.show(QStringLiteral("/worker/a.docx")));
     s.received.clear();
-    const QJsonObject extra{{"from", "worker"}};
+    const QJsonObject extra{{QStringLiteral("from"), QStringLiteral("worker")}};
 
     runOnWorker([extra] {
-        receiver()->updateCloudState("/worker/a.docx", {{"majorState", 13}}, extra);
-        receiver()->updateModifyInfo("/worker/a.docx", {}, {{"isDirty", true}}, extra);
+        receiver()->updateCloudState(QStringLiteral("/worker/a.docx"),
+                                     {{QStringLiteral("majorState"), 13}}, extra);
+        receiver()->updateModifyInfo(QStringLiteral("/worker/a.docx"), {},
+                                     {{QStringLiteral("isDirty"), true}}, extra);
     });
-    QCOMPARE(majorState("/worker/a.docx"), 0);
+    QCOMPARE(majorState(QStringLiteral("/worker/a.docx")), 0);
     QCOMPARE(s.received.size(), 0);
 
     QTRY_COMPARE(s.received.size(), 2);
-    QCOMPARE(majorState("/worker/a.docx"), 13);
+    QCOMPARE(majorState(QStringLiteral("/worker/a.docx")), 13);
     QCOMPARE(s.received.last().extra, extra);
     QVERIFY(s.received.last().state.modifyInfo.isDirty);
 }
@@ -129,8 +137,11 @@ void TestStateThreads::workersPushingDifferentPathsLoseNothing() {
         threads.emplace_back(QThread::create([t] {
             const QString path = QStringLiteral("/many/%1.docx").arg(t);
             for (int i = 1; i <= kPushes; ++i) {
-                receiver()->updateCloudState(path, {{"assistState", t}, {"majorState", i}}, {});
-                receiver()->updateLockInfo(path, {}, {{"lockUserId", QString::number(i)}}, {});
+                receiver()->updateCloudState(
+                    path, {{QStringLiteral("assistState"), t}, {QStringLiteral("majorState"), i}},
+                    {});
+                receiver()->updateLockInfo(
+                    path, {}, {{QStringLiteral("lockUserId"), QString::number(i)}}, {});
             }
         }));
     }
@@ -152,18 +163,21 @@ void TestStateThreads::workersPushingDifferentPathsLoseNothing() {
 // is spoiled here, as a reusing allocator would), the state still merges and
 // the other buttons of the file hear of it.
 void TestStateThreads::relatedObjectDestroyedBeforeDelivery() {
-    const QString path = "/dangling/a.docx";
+    const QString path = QStringLiteral("/dangling/a.docx");
     SpoilableObject storage;
     QObject* related = storage.create();
     new KCAStateRelatedItem(related);
     Subscriber other;
-    QVERIFY(updateStateMgrInfo(related, path, {{"filePath", path}}, {}));
+    QVERIFY(updateStateMgrInfo(related, path, {{QStringLiteral("filePath"), path}}, {}));
     QVERIFY(other.show(path));
     other.received.clear();
 
     runOnWorker([related, path] {
-        receiver()->updateStateMgrInfo(related, path, {{"filePath", path}, {"fileId", "gone"}},
-                                       {{"cloudState", QJsonObject{{"majorState", 21}}}}, {});
+        receiver()->updateStateMgrInfo(
+            related, path,
+            {{QStringLiteral("filePath"), path},
+             {QStringLiteral("fileId"), QStringLiteral("gone")}},
+            {{QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 21}}}}, {});
     });
     storage.destroyAndSpoil(related);
 
@@ -177,29 +191,35 @@ void TestStateThreads::relatedObjectDestroyedBeforeDelivery() {
 // destroyed and button B made at A's address. B keeps its own file and keeps
 // hearing it; A's description part is dropped and its state still merges.
 void TestStateThreads::queuedPushForAButtonWhoseAddressWasReused() {
-    const QString pathA = "/reused/a.docx";
-    const QString pathB = "/reused/b.docx";
+    const QString pathA = QStringLiteral("/reused/a.docx");
+    const QString pathB = QStringLiteral("/reused/b.docx");
     ReusedAddress storage;
     RecordingButton* a = storage.make();
-    QVERIFY(updateStateMgrInfo(a, pathA, {{"filePath", pathA}}, {}));
+    QVERIFY(updateStateMgrInfo(a, pathA, {{QStringLiteral("filePath"), pathA}}, {}));
 
     runOnWorker([a, pathA] {
-        receiver()->updateStateMgrInfo(a, pathA, {{"filePath", pathA}, {"fileId", "a-1"}},
-                                       {{"cloudState", QJsonObject{{"majorState", 21}}}}, {});
+        receiver()->updateStateMgrInfo(
+            a, pathA,
+            {{QStringLiteral("filePath"), pathA},
+             {QStringLiteral("fileId"), QStringLiteral("a-1")}},
+            {{QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 21}}}}, {});
     });
     storage.destroy(a);
     RecordingButton* b = storage.make();
     QCOMPARE(static_cast<void*>(b), static_cast<void*>(a));
-    receiver()->updateStateMgrInfo(b, pathB, {{"filePath", pathB}, {"fileId", "b-1"}}, {}, {});
+    receiver()->updateStateMgrInfo(
+        b, pathB,
+        {{QStringLiteral("filePath"), pathB}, {QStringLiteral("fileId"), QStringLiteral("b-1")}},
+        {}, {});
     b->received.clear();
 
     QTRY_COMPARE(majorState(pathA), 21);
     QVERIFY(b->received.isEmpty());
     const KCAStateRelatedItemInfo info = KCAStateMgr::instance()->itemInfo(b->item);
     QCOMPARE(info.filePath, stateKey(pathB));
-    QCOMPARE(info.fileId, QString("b-1"));
+    QCOMPARE(info.fileId, QStringLiteral("b-1"));
 
-    receiver()->updateCloudState(pathB, {{"majorState", 6}}, {});
+    receiver()->updateCloudState(pathB, {{QStringLiteral("majorState"), 6}}, {});
     QCOMPARE(b->received.size(), 1);
     QCOMPARE(b->received.first().state.cloudState.majorState, 6);
     QCOMPARE(b->received.first().item.filePath, stateKey(pathB));
@@ -209,20 +229,23 @@ void TestStateThreads::queuedPushForAButtonWhoseAddressWasReused() {
 // The five operations from one worker take effect on the GUI thread in the
 // order the worker made them, whichever way each one travels.
 void TestStateThreads::workerCallsOfEveryKindArriveInOrder() {
-    const QString path = "/order/worker.docx";
+    const QString path = QStringLiteral("/order/worker.docx");
     RecordingButton button;
-    receiver()->updateStateMgrInfo(&button, path, {{"filePath", path}}, {}, {});
+    receiver()->updateStateMgrInfo(&button, path, {{QStringLiteral("filePath"), path}}, {}, {});
     button.received.clear();
 
     runOnWorker([&button, path] {
         IKCANotifyReceiverProxy* r = receiver();
         for (int round = 0; round < 20; ++round) {
-            const QJsonObject n{{"n", round}};
-            r->updateStateMgrInfo(&button, path, {{"fileId", QString::number(round)}},
-                                  {{"cloudState", QJsonObject{{"majorState", 5}}}}, n);
-            r->updateCloudState(path, {{"majorState", 13}}, n);
-            r->updateModifyInfo(path, {}, {{"isDirty", true}}, n);
-            r->updateLockInfo(path, {{"majorState", 6}}, {{"lockType", 3}}, n);
+            const QJsonObject n{{QStringLiteral("n"), round}};
+            r->updateStateMgrInfo(
+                &button, path, {{QStringLiteral("fileId"), QString::number(round)}},
+                {{QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("majorState"), 5}}}},
+                n);
+            r->updateCloudState(path, {{QStringLiteral("majorState"), 13}}, n);
+            r->updateModifyInfo(path, {}, {{QStringLiteral("isDirty"), true}}, n);
+            r->updateLockInfo(path, {{QStringLiteral("majorState"), 6}},
+                              {{QStringLiteral("lockType"), 3}}, n);
             r->removeStateMgrInfo(path);
         }
     });
@@ -240,10 +263,10 @@ void TestStateThreads::workerCallsOfEveryKindArriveInOrder() {
     QTRY_COMPARE(button.received.size(), expected.size());
     for (const Notification& n : button.received)
         heard << QStringLiteral("%1 f%2 %3")
-                     .arg(n.extra.value("n").toInt())
+                     .arg(n.extra.value(QStringLiteral("n")).toInt())
                      .arg(n.item.fileId, stateText(n.state));
     QCOMPARE(heard, expected);
-    QCOMPARE(reportText(stateReport(path)), QString("0|0|0 000 0 "));
+    QCOMPARE(reportText(stateReport(path)), QStringLiteral("0|0|0 000 0 "));
 }
 
 VDR_TEST_MAIN(TestStateThreads)

@@ -216,7 +216,8 @@ void TestConfigCentre::dataFromProfile() {
     QCOMPARE(rendered(centre()->getData(60, 55387)), expected);
     QCOMPARE(rendered(centre()->getData(60, 61458)), QStringLiteral("none"));
     QCOMPARE(hostplatform::callJournal(),
-             QStringList({"KFpccomb::getData 60|55387", "KFpccomb::getData 60|61458"}));
+             QStringList({QStringLiteral("KFpccomb::getData 60|55387"),
+                          QStringLiteral("KFpccomb::getData 60|61458")}));
 }
 
 void TestConfigCentre::readyFromProfile_data() {
@@ -376,7 +377,7 @@ void TestConfigCentre::watchCallsSlotAfterUpdate() {
 
     const QJsonObject group{{QStringLiteral("k"), true}};
     QCOMPARE(hostplatform::centreUpdateGroup(60, 55387, group), 1);
-    QCOMPARE(receiver.calls, QStringList{"update 60 55387 [{k:b:true}]"});
+    QCOMPARE(receiver.calls, QStringList{QStringLiteral("update 60 55387 [{k:b:true}]")});
     QCOMPARE(rendered(centre()->getData(60, 55387)), QStringLiteral("[{k:b:true}]"));
     QCOMPARE(hostplatform::centreUpdateGroup(60, 61458, group), 0);
     QCOMPARE(hostplatform::centreUpdateGroup(61, 55387, group), 0);
@@ -389,10 +390,12 @@ void TestConfigCentre::watchCallsSlotAfterUpdate() {
     QCOMPARE(rendered(centre()->getData(60, 55387)), QStringLiteral("none"));
 
     const QStringList journal = hostplatform::callJournal().filter(QStringLiteral("Watch"));
-    QCOMPARE(journal, QStringList({"KFpccomb::addWatch 60|55387|" + QString(updateSlot),
-                                   "KFpccomb::addWatch 60|55387|" + QString(updateSlot),
-                                   "KFpccomb::removeWatch 60|55387|" + QString(updateSlot),
-                                   "KFpccomb::removeWatch 60|55387|" + QString(updateSlot)}));
+    QCOMPARE(journal,
+             QStringList(
+                 {QStringLiteral("KFpccomb::addWatch 60|55387|") + QLatin1String(updateSlot),
+                  QStringLiteral("KFpccomb::addWatch 60|55387|") + QLatin1String(updateSlot),
+                  QStringLiteral("KFpccomb::removeWatch 60|55387|") + QLatin1String(updateSlot),
+                  QStringLiteral("KFpccomb::removeWatch 60|55387|") + QLatin1String(updateSlot)}));
 }
 
 void TestConfigCentre::watchSlotResolution_data() {
@@ -402,13 +405,14 @@ void TestConfigCentre::watchSlotResolution_data() {
 
     const QStringList refused;
     QTest::newRow("qint64 names the qlonglong slot")
-        << true << QByteArray(updateSlot) << QStringList{"update 60 55387 [{}]"};
+        << true << QByteArray(updateSlot) << QStringList{QStringLiteral("update 60 55387 [{}]")};
     QTest::newRow("qlonglong") << true
                                << QByteArray("1onWatchFpcDataUpdateEvent(qlonglong,qlonglong)")
-                               << QStringList{"update 60 55387 [{}]"};
-    QTest::newRow("project id only")
-        << true << QByteArray("1onProjectOnly(qint64)") << QStringList{"project 60"};
-    QTest::newRow("no arguments") << true << QByteArray("1onAnything()") << QStringList{"bare"};
+                               << QStringList{QStringLiteral("update 60 55387 [{}]")};
+    QTest::newRow("project id only") << true << QByteArray("1onProjectOnly(qint64)")
+                                     << QStringList{QStringLiteral("project 60")};
+    QTest::newRow("no arguments") << true << QByteArray("1onAnything()")
+                                  << QStringList{QStringLiteral("bare")};
     QTest::newRow("int arguments") << true << QByteArray("1onIntEvent(int,int)") << refused;
     QTest::newRow("without the slot code")
         << true << QByteArray("onWatchFpcDataUpdateEvent(qint64,qint64)") << refused;
@@ -454,8 +458,8 @@ void TestConfigCentre::translationCache() {
     QCOMPARE(cache.at(1).text, QString());
     QCOMPARE(cache.at(1).type, 2);
     QCOMPARE(hostplatform::callJournal(),
-             QStringList({"KFpccomb::setI18nCacheToConfigCenter Hello|0",
-                          "KFpccomb::setI18nCacheToConfigCenter |2"}));
+             QStringList({QStringLiteral("KFpccomb::setI18nCacheToConfigCenter Hello|0"),
+                          QStringLiteral("KFpccomb::setI18nCacheToConfigCenter |2")}));
     hostplatform::resetCentre();
     QVERIFY(hostplatform::centreI18nCache().isEmpty());
 }

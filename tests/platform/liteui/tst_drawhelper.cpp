@@ -63,7 +63,8 @@ private slots:
         m_packages->addPng(QStringLiteral("outer"), QStringLiteral("shared"), Qt::darkBlue);
         m_packages->addPng(QStringLiteral("inner"), QStringLiteral("shared"), Qt::darkRed);
         QVERIFY(applicationSkin());
-        applicationSkin()->addSubPackage(QStringLiteral("test"), m_packages->dir("app"), {});
+        applicationSkin()->addSubPackage(QStringLiteral("test"),
+                                         m_packages->dir(QStringLiteral("app")), {});
     }
     void cleanup() {
         if (applicationSkin())
@@ -98,15 +99,15 @@ void TestDrawHelper::lookUp() {
     QFETCH(QString, name);
     QFETCH(QColor, expected);
 
-    m_packages->addSvg("old", "both", Qt::blue);
-    m_packages->addPng("old", "both", Qt::magenta);
-    m_packages->addSvg("old", "everywhere", Qt::cyan);
-    m_packages->addPng("new", "everywhere", Qt::red);
-    m_packages->addSvg("old", "old only", Qt::green);
-    m_packages->addPng("new", "png only", Qt::yellow);
+    m_packages->addSvg(QStringLiteral("old"), QStringLiteral("both"), Qt::blue);
+    m_packages->addPng(QStringLiteral("old"), QStringLiteral("both"), Qt::magenta);
+    m_packages->addSvg(QStringLiteral("old"), QStringLiteral("everywhere"), Qt::cyan);
+    m_packages->addPng(QStringLiteral("new"), QStringLiteral("everywhere"), Qt::red);
+    m_packages->addSvg(QStringLiteral("old"), QStringLiteral("old only"), Qt::green);
+    m_packages->addPng(QStringLiteral("new"), QStringLiteral("png only"), Qt::yellow);
     KSkin skin(nullptr);
-    skin.addSubPackage(QStringLiteral("old"), m_packages->dir("old"), {});
-    skin.addSubPackage(QStringLiteral("new"), m_packages->dir("new"), {});
+    skin.addSubPackage(QStringLiteral("old"), m_packages->dir(QStringLiteral("old")), {});
+    skin.addSubPackage(QStringLiteral("new"), m_packages->dir(QStringLiteral("new")), {});
     KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
 
     const QIcon icon = KDrawHelper::loadIcon(name, nullptr, -1);
@@ -119,28 +120,31 @@ void TestDrawHelper::lookUp() {
 
 void TestDrawHelper::applicationSkinWithoutScope() {
     QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
-    QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkGreen));
+    QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("shared"), nullptr, -1)),
+             QColor(Qt::darkGreen));
 
     hostplatform::setValue(QStringLiteral("application.skin"), false);
     QVERIFY(!applicationSkin());
     QVERIFY(!KDrawHelper::currentSkin());
-    QVERIFY(KDrawHelper::loadIcon("shared", nullptr, -1).isNull());
+    QVERIFY(KDrawHelper::loadIcon(QStringLiteral("shared"), nullptr, -1).isNull());
 }
 
 void TestDrawHelper::scopesNest() {
     KSkin outer(nullptr);
-    outer.addSubPackage(QStringLiteral("outer"), m_packages->dir("outer"), {});
+    outer.addSubPackage(QStringLiteral("outer"), m_packages->dir(QStringLiteral("outer")), {});
     KSkin inner(nullptr);
-    inner.addSubPackage(QStringLiteral("inner"), m_packages->dir("inner"), {});
+    inner.addSubPackage(QStringLiteral("inner"), m_packages->dir(QStringLiteral("inner")), {});
     {
         KDrawHelper::UpdateDrawHlpSkinScope outerScope(&outer);
         {
             KDrawHelper::UpdateDrawHlpSkinScope innerScope(&inner);
             QCOMPARE(KDrawHelper::currentSkin(), &inner);
-            QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkRed));
+            QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("shared"), nullptr, -1)),
+                     QColor(Qt::darkRed));
         }
         QCOMPARE(KDrawHelper::currentSkin(), &outer);
-        QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkBlue));
+        QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("shared"), nullptr, -1)),
+                 QColor(Qt::darkBlue));
     }
     QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
 }
@@ -156,36 +160,41 @@ void TestDrawHelper::boundSkinDestroyedInScope() {
     }
     // The skin the inner scope would restore is gone: the application's serves.
     QCOMPARE(KDrawHelper::currentSkin(), applicationSkin());
-    QCOMPARE(colourOf(KDrawHelper::loadIcon("shared", nullptr, -1)), QColor(Qt::darkGreen));
+    QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("shared"), nullptr, -1)),
+             QColor(Qt::darkGreen));
 }
 
 // A skin icon is looked for and parsed once: the same icon comes back until
 // the skin's packages or the scale change, and then the new truth is seen.
 void TestDrawHelper::iconsAreKeptUntilTheSkinOrTheScaleChanges() {
-    m_packages->addSvg("first", "kept", Qt::blue);
-    m_packages->addSvg("second", "kept", Qt::red);
+    m_packages->addSvg(QStringLiteral("first"), QStringLiteral("kept"), Qt::blue);
+    m_packages->addSvg(QStringLiteral("second"), QStringLiteral("kept"), Qt::red);
     KSkin skin(nullptr);
-    skin.addSubPackage(QStringLiteral("first"), m_packages->dir("first"), {});
+    skin.addSubPackage(QStringLiteral("first"), m_packages->dir(QStringLiteral("first")), {});
     KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
 
-    const QIcon icon = KDrawHelper::loadIcon("kept", nullptr, -1);
+    const QIcon icon = KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1);
     QCOMPARE(colourOf(icon), QColor(Qt::blue));
-    QCOMPARE(KDrawHelper::loadIcon("kept", nullptr, -1).cacheKey(), icon.cacheKey());
-    QVERIFY(KDrawHelper::loadIcon("later", nullptr, -1).isNull());
+    QCOMPARE(KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1).cacheKey(),
+             icon.cacheKey());
+    QVERIFY(KDrawHelper::loadIcon(QStringLiteral("later"), nullptr, -1).isNull());
 
-    skin.addSubPackage(QStringLiteral("second"), m_packages->dir("second"), {});
-    QCOMPARE(colourOf(KDrawHelper::loadIcon("kept", nullptr, -1)), QColor(Qt::red));
+    skin.addSubPackage(QStringLiteral("second"), m_packages->dir(QStringLiteral("second")), {});
+    QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1)), QColor(Qt::red));
     skin.removeSubPackage(QStringLiteral("second"));
-    QCOMPARE(colourOf(KDrawHelper::loadIcon("kept", nullptr, -1)), QColor(Qt::blue));
+    QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1)),
+             QColor(Qt::blue));
 
     // A package registered later brings an icon that was missing before.
-    m_packages->addSvg("third", "later", Qt::green);
-    skin.addSubPackage(QStringLiteral("third"), m_packages->dir("third"), {});
-    QCOMPARE(colourOf(KDrawHelper::loadIcon("later", nullptr, -1)), QColor(Qt::green));
+    m_packages->addSvg(QStringLiteral("third"), QStringLiteral("later"), Qt::green);
+    skin.addSubPackage(QStringLiteral("third"), m_packages->dir(QStringLiteral("third")), {});
+    QCOMPARE(colourOf(KDrawHelper::loadIcon(QStringLiteral("later"), nullptr, -1)),
+             QColor(Qt::green));
 
-    const qint64 beforeScale = KDrawHelper::loadIcon("kept", nullptr, -1).cacheKey();
+    const qint64 beforeScale =
+        KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1).cacheKey();
     hostplatform::setValue(QStringLiteral("dpiScale"), 2.0);
-    const QIcon rescaled = KDrawHelper::loadIcon("kept", nullptr, -1);
+    const QIcon rescaled = KDrawHelper::loadIcon(QStringLiteral("kept"), nullptr, -1);
     QVERIFY(rescaled.cacheKey() != beforeScale);
     QCOMPARE(colourOf(rescaled), QColor(Qt::blue));
 }
@@ -194,11 +203,11 @@ void TestDrawHelper::iconsAreKeptUntilTheSkinOrTheScaleChanges() {
 // painting at a ratio uses the artwork's pixels at that ratio, not a scaled-up
 // 1x picture.
 void TestDrawHelper::renderingsFollowSizeRatioAndMode() {
-    m_packages->addSvg("art", "art", Qt::blue);
+    m_packages->addSvg(QStringLiteral("art"), QStringLiteral("art"), Qt::blue);
     KSkin skin(nullptr);
-    skin.addSubPackage(QStringLiteral("art"), m_packages->dir("art"), {});
+    skin.addSubPackage(QStringLiteral("art"), m_packages->dir(QStringLiteral("art")), {});
     KDrawHelper::UpdateDrawHlpSkinScope scope(&skin);
-    const QIcon icon = KDrawHelper::loadIcon("art", nullptr, -1);
+    const QIcon icon = KDrawHelper::loadIcon(QStringLiteral("art"), nullptr, -1);
 
     const QPixmap small = icon.pixmap(QSize(16, 16));
     QCOMPARE(icon.pixmap(QSize(16, 16)).cacheKey(), small.cacheKey());

@@ -82,7 +82,7 @@ void TestHostResources::pluginDirs_data() {
         QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath())
             .absolutePath();
     QTest::newRow("next to the module file")
-        << QString() << QString() << folder + "/resources" << folder;
+        << QString() << QString() << folder + QStringLiteral("/resources") << folder;
     QTest::newRow("profile overrides") << "/opt/res"
                                        << "/opt/Frameworks/VireDeDurerozu"
                                        << "/opt/res"
@@ -141,9 +141,11 @@ void TestHostResources::installPicksLocaleCatalogue() {
     krt::KAppTranslators::uninstallPluginTranslation(plugin, ownAddress());
     QCOMPARE(hello(), QStringLiteral("Hello"));
     QCOMPARE(registry()->installedFiles(plugin), QStringList());
-    QCOMPARE(hostplatform::callJournal(),
-             QStringList({"KAppTranslators::installPluginTranslation hosttestplugin|hosttest",
-                          "KAppTranslators::uninstallPluginTranslation hosttestplugin"}));
+    QCOMPARE(
+        hostplatform::callJournal(),
+        QStringList(
+            {QStringLiteral("KAppTranslators::installPluginTranslation hosttestplugin|hosttest"),
+             QStringLiteral("KAppTranslators::uninstallPluginTranslation hosttestplugin")}));
 }
 
 // A plug-in that registers again after a failed start must not stack copies.
@@ -181,18 +183,20 @@ void TestHostResources::skinSubPackages() {
     QVERIFY(skin.addSubPackage(QStringLiteral("two"), QStringLiteral("/skins/two"),
                                QStringLiteral("dark")));
     QVERIFY(!skin.addSubPackage(QString(), QStringLiteral("/skins/none"), QString()));
-    QCOMPARE(skin.subPackageNames(), QStringList({"one", "two"}));
-    QCOMPARE(skin.subPackageDirs(), QStringList({"/skins/one", "/skins/two"}));
+    QCOMPARE(skin.subPackageNames(), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(skin.subPackageDirs(),
+             QStringList({QStringLiteral("/skins/one"), QStringLiteral("/skins/two")}));
 
     QVERIFY(skin.removeSubPackage(QStringLiteral("one")));
     QVERIFY(!skin.removeSubPackage(QStringLiteral("one")));
-    QCOMPARE(skin.subPackageDirs(), QStringList({"/skins/two"}));
+    QCOMPARE(skin.subPackageDirs(), QStringList({QStringLiteral("/skins/two")}));
 
     QCOMPARE(hostplatform::callJournal(),
-             QStringList({"KSkin::addSubPackage one|/skins/one|",
-                          "KSkin::addSubPackage two|/skins/two|dark",
-                          "KSkin::addSubPackage |/skins/none|", "KSkin::removeSubPackage one",
-                          "KSkin::removeSubPackage one"}));
+             QStringList({QStringLiteral("KSkin::addSubPackage one|/skins/one|"),
+                          QStringLiteral("KSkin::addSubPackage two|/skins/two|dark"),
+                          QStringLiteral("KSkin::addSubPackage |/skins/none|"),
+                          QStringLiteral("KSkin::removeSubPackage one"),
+                          QStringLiteral("KSkin::removeSubPackage one")}));
 }
 
 VDR_TEST_MAIN(TestHostResources)

@@ -110,7 +110,7 @@ void TestHostApplication::queriesAnswerFromProfile_data() {
     QTest::newRow("logined") << "user.logined" << QJsonValue(true)
                              << Query([] { return QVariant(app()->currentUserInfo()->logined()); })
                              << QVariant(false) << QVariant(true);
-    QTest::newRow("userId") << "user.userId" << QJsonValue("U-42")
+    QTest::newRow("userId") << QStringLiteral("user.userId") << QJsonValue(QStringLiteral("U-42"))
                             << Query([] { return QVariant(app()->currentUserInfo()->userId()); })
                             << QVariant(QString()) << QVariant(QStringLiteral("U-42"));
     QTest::newRow("prompt suppressed")
@@ -118,7 +118,7 @@ void TestHostApplication::queriesAnswerFromProfile_data() {
         << Query([] { return QVariant(nuolite::getNuoliteCommonInst()->isPromptSuppressed(0, 0)); })
         << QVariant(false) << QVariant(true);
     QTest::newRow("a value of another type counts as absent")
-        << "application.relayoutOnResize" << QJsonValue("false")
+        << QStringLiteral("application.relayoutOnResize") << QJsonValue(QStringLiteral("false"))
         << Query([] { return QVariant(app()->relayoutOnResize()); }) << QVariant(true)
         << QVariant(true);
 }

@@ -163,7 +163,8 @@ void TestHostStyle::distinctLooks() {
     }
     for (auto a = images.cbegin(); a != images.cend(); ++a) {
         for (auto b = std::next(a); b != images.cend(); ++b)
-            QVERIFY2(a.value() != b.value(), qPrintable(a.key() + " looks like " + b.key()));
+            QVERIFY2(a.value() != b.value(),
+                     qPrintable(a.key() + QStringLiteral(" looks like ") + b.key()));
     }
 }
 

@@ -225,29 +225,38 @@ void TestQuickToolbar::negotiation_data() {
     QTest::addColumn<QList<int>>("expectedLevels");
 
     QTest::newRow("roomy: spare room offered in order")
-        << 100 << 100 << QList<QSize>{{300, 30}} << QStringList{"A expand 96", "B expand 96"}
+        << 100 << 100 << QList<QSize>{{300, 30}}
+        << QStringList{QStringLiteral("A expand 96"), QStringLiteral("B expand 96")}
         << QList<int>{};
     QTest::newRow("the last button gives way first")
-        << 100 << 100 << QList<QSize>{{180, 30}} << QStringList{"B shrink 24"} << QList<int>{};
+        << 100 << 100 << QList<QSize>{{180, 30}} << QStringList{QStringLiteral("B shrink 24")}
+        << QList<int>{};
     QTest::newRow("the next one is asked for what is still missing")
-        << 100 << 10 << QList<QSize>{{180, 30}} << QStringList{"B shrink 24", "A shrink 14"}
+        << 100 << 10 << QList<QSize>{{180, 30}}
+        << QStringList{QStringLiteral("B shrink 24"), QStringLiteral("A shrink 14")}
         << QList<int>{};
     QTest::newRow("tight when no button can give way")
-        << 0 << 0 << QList<QSize>{{180, 30}} << QStringList{"B shrink 24", "A shrink 24"}
+        << 0 << 0 << QList<QSize>{{180, 30}}
+        << QStringList{QStringLiteral("B shrink 24"), QStringLiteral("A shrink 24")}
         << QList<int>{1};
     QTest::newRow("crowded below the minimum widths")
-        << 0 << 0 << QList<QSize>{{80, 30}} << QStringList{"B shrink 124", "A shrink 124"}
+        << 0 << 0 << QList<QSize>{{80, 30}}
+        << QStringList{QStringLiteral("B shrink 124"), QStringLiteral("A shrink 124")}
         << QList<int>{2};
     QTest::newRow("widening gives the room back")
         << 100 << 100 << QList<QSize>{{150, 30}, {300, 30}}
-        << QStringList{"B shrink 54", "A expand 150", "B expand 150"} << QList<int>{};
+        << QStringList{QStringLiteral("B shrink 54"), QStringLiteral("A expand 150"),
+                       QStringLiteral("B expand 150")}
+        << QList<int>{};
     QTest::newRow("levels follow the width")
         << 0 << 0 << QList<QSize>{{150, 30}, {80, 30}, {300, 30}}
-        << QStringList{"B shrink 54",  "A shrink 54", "B shrink 124",
-                       "A shrink 124", "A expand 96", "B expand 96"}
+        << QStringList{QStringLiteral("B shrink 54"),  QStringLiteral("A shrink 54"),
+                       QStringLiteral("B shrink 124"), QStringLiteral("A shrink 124"),
+                       QStringLiteral("A expand 96"),  QStringLiteral("B expand 96")}
         << QList<int>{1, 2, 0};
     QTest::newRow("a height change negotiates nothing")
-        << 0 << 0 << QList<QSize>{{150, 30}, {150, 36}} << QStringList{"B shrink 54", "A shrink 54"}
+        << 0 << 0 << QList<QSize>{{150, 30}, {150, 36}}
+        << QStringList{QStringLiteral("B shrink 54"), QStringLiteral("A shrink 54")}
         << QList<int>{1};
 }
 
@@ -285,7 +294,7 @@ void TestQuickToolbar::contentRefreshedLaysOutAgain() {
     QCOMPARE(f.calls, QStringList());
     emit f.toolbar->contentRefreshed();
 
-    QCOMPARE(f.calls, QStringList{"B shrink 24"});
+    QCOMPARE(f.calls, QStringList{QStringLiteral("B shrink 24")});
     // Laid out at once, without waiting for the event loop: B has the room left.
     QCOMPARE(f.b->width(), 250 - 40 - 2 - 80 - 2);
     QCOMPARE(f.toolbar->spaceLevel(), 0);
@@ -308,7 +317,7 @@ void TestQuickToolbar::sizeRequestsFollowTheRoom() {
 
     // 40 + 2 + 120 does not fit in 100: tight, the button is asked for its minimum.
     toolbar->setGeometry(0, 0, 100, 30);
-    QCOMPARE(calls, QStringList{"minimum"});
+    QCOMPARE(calls, QStringList{QStringLiteral("minimum")});
     QCOMPARE(button->maximumWidth(), 24);
     QCOMPARE(toolbar->spaceLevel(), 0);
 
@@ -321,7 +330,7 @@ void TestQuickToolbar::sizeRequestsFollowTheRoom() {
 
     // The whole preferred width fits: the button is asked for it.
     toolbar->setGeometry(0, 0, 170, 30);
-    QCOMPARE(calls, QStringList{"preferred"});
+    QCOMPARE(calls, QStringList{QStringLiteral("preferred")});
     QCOMPARE(button->maximumWidth(), 120);
     QCOMPARE(toolbar->spaceLevel(), 0);
 }

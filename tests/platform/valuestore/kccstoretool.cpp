@@ -134,7 +134,8 @@ int writeMany(const QString& prefix, int n, const std::function<QVariant(int)>& 
 // Straight from the file, read-only, so that what a test sees is what is on
 // the disk rather than what a store object keeps.
 int dump() {
-    const QByteArray path = QFile::encodeName(hostplatform::dataDir() + "/kcc/store.db");
+    const QByteArray path =
+        QFile::encodeName(hostplatform::dataDir() + QLatin1String("/kcc/store.db"));
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "kccstoretool: %s: %s\n", path.constData(), sqlite3_errmsg(db));

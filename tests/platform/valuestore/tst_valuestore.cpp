@@ -231,7 +231,7 @@ private:
         if (!runningAsRoot())                                                                      \
             QSKIP("mounting a small tmpfs needs root (CI runs as root); the write-limit seam "     \
                   "covers the same path");                                                         \
-        QVERIFY2((disk).isMounted(), qPrintable("mount: " + (disk).mountError()));                 \
+        QVERIFY2((disk).isMounted(), qPrintable(QStringLiteral("mount: ") + (disk).mountError())); \
     } while (false)
 
 } // namespace
@@ -365,7 +365,7 @@ void TestValueStore::roundTrip_data() {
     QTest::newRow("ulonglong max") << QVariant(std::numeric_limits<qulonglong>::max());
     QTest::newRow("double infinity") << QVariant(std::numeric_limits<double>::infinity());
     QTest::newRow("double minus infinity") << QVariant(-std::numeric_limits<double>::infinity());
-    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("empty text") << QVariant(QStringLiteral(""));
     QTest::newRow("unicode text") << QVariant(QStringLiteral("Gr\u00fc\u00dfe \u2601 \"quoted\""));
     QTest::newRow("bytes") << QVariant(QByteArray("\0\x01\xff", 3));
     QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a"), QString()});
@@ -387,7 +387,8 @@ void TestValueStore::roundTrip_data() {
 // database, and in a new process.
 void TestValueStore::roundTrip() {
     QFETCH(QVariant, value);
-    const QString key = QStringLiteral("vexsuite/plugins/cloudModule/") + QTest::currentDataTag();
+    const QString key = QStringLiteral("vexsuite/plugins/cloudModule/") +
+                        QString::fromUtf8(QTest::currentDataTag());
 
     int calls = 0;
     bool reported = false;
@@ -585,13 +586,18 @@ void TestValueStore::processesWritingDistinctAndSharedKeys() {
     const QJsonObject onDisk = dumpedValues();
     const QRegularExpression sharedValue(QStringLiteral("^p[0-3]:(\\d+)$"));
     for (int i = 0; i < keys; ++i) {
-        QCOMPARE(onDisk.value(QStringLiteral("parent_%1").arg(i)).toObject().value("v"),
-                 QJsonValue(i));
+        QCOMPARE(
+            onDisk.value(QStringLiteral("parent_%1").arg(i)).toObject().value(QStringLiteral("v")),
+            QJsonValue(i));
         for (int p = 0; p < processCount; ++p)
-            QCOMPARE(onDisk.value(QStringLiteral("p%1_%2").arg(p).arg(i)).toObject().value("v"),
+            QCOMPARE(onDisk.value(QStringLiteral("p%1_%2").arg(p).arg(i))
+                         .toObject()
+                         .value(QStringLiteral("v")),
                      QJsonValue(i));
-        const QString shared =
-            onDisk.value(QStringLiteral("shared_%1").arg(i)).toObject().value("v").toString();
+        const QString shared = onDisk.value(QStringLiteral("shared_%1").arg(i))
+                                   .toObject()
+                                   .value(QStringLiteral("v"))
+                                   .toString();
         const QRegularExpressionMatch match = sharedValue.match(shared);
         QVERIFY2(match.hasMatch() && match.captured(1).toInt() == i, qPrintable(shared));
     }
@@ -651,9 +657,12 @@ void TestValueStore::stoppedWriterIsWaitedFor() {
     QCOMPARE(stopped->exitCode(), 0);
     QCOMPARE(next->exitCode(), 0);
     const QJsonObject onDisk = dumpedValues();
-    QCOMPARE(onDisk.value("first").toObject().value("v"), QJsonValue("first"));
-    QCOMPARE(onDisk.value("second").toObject().value("v"), QJsonValue("second"));
-    QCOMPARE(onDisk.value("before").toObject().value("v"), QJsonValue(1));
+    QCOMPARE(onDisk.value(QStringLiteral("first")).toObject().value(QStringLiteral("v")),
+             QJsonValue(QStringLiteral("first")));
+    QCOMPARE(onDisk.value(QStringLiteral("second")).toObject().value(QStringLiteral("v")),
+             QJsonValue(QStringLiteral("second")));
+    QCOMPARE(onDisk.value(QStringLiteral("before")).toObject().value(QStringLiteral("v")),
+             QJsonValue(1));
 }
 
 // A writer killed inside its transaction, or at any moment of a run of
@@ -685,7 +694,12 @@ void TestValueStore::killedWritersHoldNothing() {
     }
     const QJsonObject onDisk = dumpedValues();
     QVERIFY(!onDisk.contains(QStringLiteral("unfinished")));
-    QCOMPARE(onDisk.value("bulk").toObject().value("v").toString().size(), 100000);
+    QCOMPARE(onDisk.value(QStringLiteral("bulk"))
+                 .toObject()
+                 .value(QStringLiteral("v"))
+                 .toString()
+                 .size(),
+             100000);
     QCOMPARE(otherFiles(kccFolder()), QStringList());
 }
 
@@ -747,9 +761,12 @@ void TestValueStore::samePidInAnotherNamespace() {
     QCOMPARE(first->exitCode(), 0);
     QCOMPARE(second->exitCode(), 0);
     const QJsonObject onDisk = dumpedValues();
-    QCOMPARE(onDisk.value("first").toObject().value("v"), QJsonValue(1));
-    QCOMPARE(onDisk.value("second").toObject().value("v"), QJsonValue(2));
-    QCOMPARE(onDisk.value("before").toObject().value("v"), QJsonValue(1));
+    QCOMPARE(onDisk.value(QStringLiteral("first")).toObject().value(QStringLiteral("v")),
+             QJsonValue(1));
+    QCOMPARE(onDisk.value(QStringLiteral("second")).toObject().value(QStringLiteral("v")),
+             QJsonValue(2));
+    QCOMPARE(onDisk.value(QStringLiteral("before")).toObject().value(QStringLiteral("v")),
+             QJsonValue(1));
 }
 
 void TestValueStore::leftoverLockFilesPlayNoPart_data() {
@@ -838,7 +855,7 @@ void TestValueStore::earlierJsonStoreIsImported() {
     QCOMPARE(fileBytes(kccFolder() + QLatin1Char('/') + renamed.first()), earlier);
 
     const QJsonObject imported =
-        QJsonDocument::fromJson(earlier).object().value("values").toObject();
+        QJsonDocument::fromJson(earlier).object().value(QStringLiteral("values")).toObject();
     QCOMPARE(dumpedValues(), imported);
     QCOMPARE(runTool({QStringLiteral("read"), QStringLiteral("count")}),
              QStringLiteral("count\tint\t[3]"));
@@ -916,7 +933,10 @@ void TestValueStore::fullDiskKeepsEveryEarlierValue() {
              qPrintable(krt::kcc::lastWriteProblem()));
     const QJsonObject onDisk = dumpedValues(disk.path());
     for (int i = 0; i < whole; ++i)
-        QCOMPARE(onDisk.value(QStringLiteral("big%1").arg(i)).toObject().value("v").toString(),
+        QCOMPARE(onDisk.value(QStringLiteral("big%1").arg(i))
+                     .toObject()
+                     .value(QStringLiteral("v"))
+                     .toString(),
                  big + QString::number(i));
     QVERIFY(!onDisk.contains(QStringLiteral("big%1").arg(whole)));
     QCOMPARE(storedValue(QStringLiteral("big%1").arg(whole)), absent);
@@ -1175,7 +1195,7 @@ void TestValueStore::newerSchemaIsReadAndNeverWritten() {
     QVERIFY2(warnings.count(QLatin1String("schema 2")) == 2, qPrintable(warnings));
     QVERIFY2(warnings.count(QLatin1String("never written")) == 2, qPrintable(warnings));
     QCOMPARE(fileBytes(storePath()), newer);
-    QCOMPARE(dump().value("schema"), QJsonValue(2));
+    QCOMPARE(dump().value(QStringLiteral("schema")), QJsonValue(2));
     QCOMPARE(storedValue(QStringLiteral("new")), absent);
 }
 
@@ -1302,13 +1322,13 @@ void TestValueStore::commitsAndRenamesReachTheDisk() {
                                    QStringLiteral("/store.json ")))
             rename = i;
     }
-    QVERIFY2(rename >= 0, qPrintable(syncs.join('\n')));
+    QVERIFY2(rename >= 0, qPrintable(syncs.join(QLatin1Char('\n'))));
     QVERIFY2(syncs.mid(rename + 1).contains(QStringLiteral("sync ") + kcc),
-             qPrintable(syncs.join('\n')));
+             qPrintable(syncs.join(QLatin1Char('\n'))));
 
     syncs = journalOf({QStringLiteral("writemany"), QStringLiteral("k"), QStringLiteral("5")});
     QVERIFY2(syncs.count(QStringLiteral("sync ") + kcc + QStringLiteral("/store.db-wal")) >= 5,
-             qPrintable(syncs.join('\n')));
+             qPrintable(syncs.join(QLatin1Char('\n'))));
 
     QVERIFY(QFile::remove(storePath()));
     QFile::remove(storePath() + QStringLiteral("-wal"));
@@ -1320,9 +1340,9 @@ void TestValueStore::commitsAndRenamesReachTheDisk() {
         if (syncs.at(i).startsWith(QStringLiteral("rename ") + storePath() + QLatin1Char(' ')))
             rename = i;
     }
-    QVERIFY2(rename >= 0, qPrintable(syncs.join('\n')));
+    QVERIFY2(rename >= 0, qPrintable(syncs.join(QLatin1Char('\n'))));
     QVERIFY2(syncs.mid(rename + 1).contains(QStringLiteral("sync ") + kcc),
-             qPrintable(syncs.join('\n')));
+             qPrintable(syncs.join(QLatin1Char('\n'))));
 }
 
 void TestValueStore::toolRefusesBadInput_data() {
@@ -1332,25 +1352,64 @@ void TestValueStore::toolRefusesBadInput_data() {
 
     const auto row = [](const char* tag, const QStringList& args, int code,
                         const QStringList& words) { QTest::newRow(tag) << args << code << words; };
-    row("no command", {}, 2, {"(no command)", "unknown command"});
-    row("unknown command", {"erase"}, 2, {"erase", "unknown command"});
-    row("write without value", {"write", "k", "int"}, 2, {"write", "takes <key> <type> <text>"});
-    row("write with one too many", {"write", "k", "int", "1", "2"}, 2, {"write", "takes"});
-    row("int not a number", {"write", "k", "int", "abc"}, 2, {"int \"abc\"", "not a number"});
-    row("int too large", {"write", "k", "int", "99999999999"}, 2, {"int \"99999999999\""});
-    row("double not a number", {"write", "k", "double", "1.5x"}, 2, {"double \"1.5x\""});
-    row("bool neither", {"write", "k", "bool", "yes"}, 2, {"bool \"yes\"", "neither"});
-    row("json out of range", {"write", "k", "json", "[1e400]"}, 2, {"json \"[1e400]\"", "JSON"});
-    row("json not JSON", {"write", "k", "json", "{"}, 2, {"json \"{\"", "JSON"});
-    row("json two values", {"write", "k", "json", "1, 2"}, 2, {"json \"1, 2\""});
-    row("unknown type", {"write", "k", "float", "1"}, 2, {"type \"float\""});
-    row("empty key", {"write", "", "int", "1"}, 2, {"key \"\"", "empty"});
-    row("read without keys", {"read"}, 2, {"read", "takes <key>"});
-    row("read an empty key", {"read", "a", ""}, 2, {"key \"\"", "empty"});
-    row("count not a number", {"writemany", "p", "ten"}, 2, {"count \"ten\""});
-    row("count negative", {"writemany", "p", "-1"}, 2, {"count \"-1\""});
-    row("shared without tag", {"writeshared", "p", "3"}, 2, {"writeshared", "takes"});
-    row("dump with arguments", {"dump", "x"}, 2, {"dump", "no arguments"});
+    row("no command", {}, 2, {QStringLiteral("(no command)"), QStringLiteral("unknown command")});
+    row("unknown command", {QStringLiteral("erase")}, 2,
+        {QStringLiteral("erase"), QStringLiteral("unknown command")});
+    row("write without value",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("int")}, 2,
+        {QStringLiteral("write"), QStringLiteral("takes <key> <type> <text>")});
+    row("write with one too many",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("int"), QStringLiteral("1"),
+         QStringLiteral("2")},
+        2, {QStringLiteral("write"), QStringLiteral("takes")});
+    row("int not a number",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("int"),
+         QStringLiteral("abc")},
+        2, {QStringLiteral("int \"abc\""), QStringLiteral("not a number")});
+    row("int too large",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("int"),
+         QStringLiteral("99999999999")},
+        2, {QStringLiteral("int \"99999999999\"")});
+    row("double not a number",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("double"),
+         QStringLiteral("1.5x")},
+        2, {QStringLiteral("double \"1.5x\"")});
+    row("bool neither",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("bool"),
+         QStringLiteral("yes")},
+        2, {QStringLiteral("bool \"yes\""), QStringLiteral("neither")});
+    row("json out of range",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("json"),
+         QStringLiteral("[1e400]")},
+        2, {QStringLiteral("json \"[1e400]\""), QStringLiteral("JSON")});
+    row("json not JSON",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("json"), QStringLiteral("{")},
+        2, {QStringLiteral("json \"{\""), QStringLiteral("JSON")});
+    row("json two values",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("json"),
+         QStringLiteral("1, 2")},
+        2, {QStringLiteral("json \"1, 2\"")});
+    row("unknown type",
+        {QStringLiteral("write"), QStringLiteral("k"), QStringLiteral("float"),
+         QStringLiteral("1")},
+        2, {QStringLiteral("type \"float\"")});
+    row("empty key",
+        {QStringLiteral("write"), QStringLiteral(""), QStringLiteral("int"), QStringLiteral("1")},
+        2, {QStringLiteral("key \"\""), QStringLiteral("empty")});
+    row("read without keys", {QStringLiteral("read")}, 2,
+        {QStringLiteral("read"), QStringLiteral("takes <key>")});
+    row("read an empty key", {QStringLiteral("read"), QStringLiteral("a"), QStringLiteral("")}, 2,
+        {QStringLiteral("key \"\""), QStringLiteral("empty")});
+    row("count not a number",
+        {QStringLiteral("writemany"), QStringLiteral("p"), QStringLiteral("ten")}, 2,
+        {QStringLiteral("count \"ten\"")});
+    row("count negative", {QStringLiteral("writemany"), QStringLiteral("p"), QStringLiteral("-1")},
+        2, {QStringLiteral("count \"-1\"")});
+    row("shared without tag",
+        {QStringLiteral("writeshared"), QStringLiteral("p"), QStringLiteral("3")}, 2,
+        {QStringLiteral("writeshared"), QStringLiteral("takes")});
+    row("dump with arguments", {QStringLiteral("dump"), QStringLiteral("x")}, 2,
+        {QStringLiteral("dump"), QStringLiteral("no arguments")});
 }
 
 // Each bad input is one line on stderr that names it and what is wrong,

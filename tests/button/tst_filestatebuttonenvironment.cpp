@@ -71,7 +71,7 @@ Face faceOf(KCAFileStateButton* b) {
     Face f;
     f.text = b->text();
     const QPixmap picture =
-        b->icon().isNull() ? ButtonTestProbe::fallbackPixmap(b) : b->icon().pixmap(b->iconSize());
+        b->icon().isNull() ? b->grab() : b->icon().pixmap(b->iconSize()); // the painted fallback
     f.icon = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     f.iconSize = b->iconSize();
     f.width = b->maximumWidth();
@@ -119,6 +119,7 @@ Face freshFace(KCAFileStateButton* live, const Pushed* pushed) {
     fresh->show();
     if (pushed)
         push(fresh.get(), *pushed);
+    fresh->resize(live->size());
     return faceOf(fresh.get());
 }
 
@@ -186,7 +187,7 @@ private:
 void TestFileStateButtonEnvironment::init() {
     hadZone = qEnvironmentVariableIsSet("TZ");
     zoneBefore = qgetenv("TZ");
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
     hostplatform::setValue(QStringLiteral("locale"), QStringLiteral("en_US"));
     applySwitches(Switches());
@@ -228,8 +229,8 @@ void TestFileStateButtonEnvironment::languageChangeIsShownAtOnce_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<KCAStateInfo>("state");
     QTest::addColumn<bool>("withTime");
-    for (const auto& way : {qMakePair(QString("en_US"), QString("de_DE")),
-                            qMakePair(QString("de_DE"), QString("en_US"))}) {
+    for (const auto& way : {qMakePair(QStringLiteral("en_US"), QStringLiteral("de_DE")),
+                            qMakePair(QStringLiteral("de_DE"), QStringLiteral("en_US"))}) {
         const QByteArray name = (way.first + " to " + way.second).toLatin1();
         QTest::addRow("%s, new version", name.constData())
             << way.first << way.second << cloudState(2, 7, 0) << false;

@@ -10,6 +10,7 @@
 #include "host/krbquicktoolbar.h"
 
 #include <QMetaMethod>
+#include <QSignalSpy>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -134,7 +135,7 @@ private:
 };
 
 void TestFileStateButtonLifecycle::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearCallJournal();
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
@@ -230,10 +231,11 @@ void TestFileStateButtonLifecycle::observerHearsAfterButton() {
     auto* button = new KCAFileStateButton(parent, 1);
     observer.button = button;
 
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject{{"k", 1}});
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 7, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0),
+                                                   fileItem(QStringLiteral("c:\\a.docx")),
+                                                   QJsonObject{{QStringLiteral("k"), 1}});
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(observer.seen, (QStringList{"10 Is In Conflict {\"k\":1}", "7 Has New Version {}"}));
     delete button; // while its panel control still exists
@@ -255,8 +257,8 @@ void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
     KCAUiHandler::instance()->setPanelControl(&host->panel);
     host->panel.giveObserver = true;
 
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
     QCOMPARE(host->panel.observer.count, 0);
@@ -266,7 +268,7 @@ void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
     auto* viaTwo = new KCAFileStateButton(parent, 1);
     auto* viaThree = new KCAFileStateButton(parent, 1);
     const KCAStateInfo state = cloudState(2, 1, 101);
-    const KCAStateRelatedItemInfo item = fileItem("c:\\a.docx");
+    const KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
 
     QVERIFY(QMetaObject::invokeMethod(viaTwo, "onStateChanged", Qt::DirectConnection,
                                       Q_ARG(KCAStateInfo, state),
@@ -277,7 +279,8 @@ void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
 
     QCOMPARE(viaTwo->text(), QStringLiteral("NetworK Exception"));
     QCOMPARE(viaTwo->text(), viaThree->text());
-    QCOMPARE(ButtonTestProbe::filePath(viaTwo), ButtonTestProbe::filePath(viaThree));
+    QCOMPARE(pathAskedAbout(viaTwo), QStringLiteral("c:\\a.docx"));
+    QCOMPARE(pathAskedAbout(viaThree), pathAskedAbout(viaTwo));
 }
 
 void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
@@ -288,8 +291,8 @@ void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
     QVERIFY(!button->property("_initializing_").isValid());
 
     // State changes are handled all the same.
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
 }
 
@@ -301,11 +304,13 @@ void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow_data() {
     QTest::addColumn<int>("buttonStyle");
     QTest::addColumn<QSize>("iconSize");
 
-    QTest::newRow("text mode") << false << 1 << 1.0 << QString("Is Querying") << 3 << QSize(16, 16);
+    QTest::newRow("text mode") << false << 1 << 1.0 << QStringLiteral("Is Querying") << 3
+                               << QSize(16, 16);
     QTest::newRow("icon-only mode")
-        << false << 0 << 1.0 << QString("Is Querying") << 1 << QSize(16, 16);
-    QTest::newRow("share v2") << true << 1 << 1.0 << QString("Not Upload") << 3 << QSize(16, 16);
-    QTest::newRow("scaled icon") << false << 1 << 1.5 << QString("Is Querying") << 3
+        << false << 0 << 1.0 << QStringLiteral("Is Querying") << 1 << QSize(16, 16);
+    QTest::newRow("share v2") << true << 1 << 1.0 << QStringLiteral("Not Upload") << 3
+                              << QSize(16, 16);
+    QTest::newRow("scaled icon") << false << 1 << 1.5 << QStringLiteral("Is Querying") << 3
                                  << QSize(24, 24);
 }
 
@@ -345,12 +350,12 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttonStyle");
 
-    QTest::newRow("conflict") << false << 10 << QString("Is In Conflict") << 3;
-    QTest::newRow("sync assist, synchronised") << true << 6 << QString("Updated") << 1;
-    QTest::newRow("sync assist, conflict") << true << 10 << QString("Is In Conflict") << 3;
-    QTest::newRow("uploading") << false << 13 << QString("Updating") << 3;
-    QTest::newRow("no state") << false << 0 << QString("Is Querying") << 3;
-    QTest::newRow("sync assist, no state") << true << 0 << QString("Is Querying") << 3;
+    QTest::newRow("conflict") << false << 10 << QStringLiteral("Is In Conflict") << 3;
+    QTest::newRow("sync assist, synchronised") << true << 6 << QStringLiteral("Updated") << 1;
+    QTest::newRow("sync assist, conflict") << true << 10 << QStringLiteral("Is In Conflict") << 3;
+    QTest::newRow("uploading") << false << 13 << QStringLiteral("Updating") << 3;
+    QTest::newRow("no state") << false << 0 << QStringLiteral("Is Querying") << 3;
+    QTest::newRow("sync assist, no state") << true << 0 << QStringLiteral("Is Querying") << 3;
 }
 
 // A state pushed before the window is first shown is what the button shows
@@ -363,8 +368,8 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     applySwitches(Switches{syncAssist, false, false});
     auto push = [major](KCAFileStateButton* b) {
         if (major)
-            b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 3),
-                                                      fileItem("c:\\a.docx"), QJsonObject());
+            b->stateRelatedItem()->notifyStateChanged(
+                cloudState(2, major, 3), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     };
     auto* early = new KCAFileStateButton(parent, 1);
     auto* late = new KCAFileStateButton(parent, 1);
@@ -376,7 +381,7 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
         // Without a state the width was never capped: the size hint then.
         b->resize(qMin(b->maximumWidth(), b->sizeHint().width()), 24);
         // The arrows hold still at the same step for the pictures.
-        if (KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b))
+        if (KCADynamicWidget* arrow = arrowOf(b))
             arrow->setAnimating(false);
     }
 
@@ -386,8 +391,8 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     // An overlay takes what lies beneath it once the window has painted.
     QTRY_COMPARE(early->grab().toImage(), late->grab().toImage());
     if (major) {
-        QCOMPARE(ButtonTestProbe::filePath(early), QStringLiteral("c:\\a.docx"));
-        QCOMPARE(ButtonTestProbe::stateBeforeChecking(early).majorState, major);
+        QCOMPARE(pathAskedAbout(early), QStringLiteral("c:\\a.docx"));
+        QCOMPARE(keptState(early).value(1), major);
     }
 }
 
@@ -405,8 +410,14 @@ void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {
     QCOMPARE(button->property("ZizuredarAzarBtnType"), QVariant(1));
     // Bound: the toolbar's space level reaches it and the host view heard of its display.
     QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    // At level 2 a change of the maximised window's state refreshes the toolbar.
     emit toolbar->spaceLevelChanged(2);
-    QCOMPARE(ButtonTestProbe::spaceLevel(button), 2);
+    window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    QSignalSpy refreshed(toolbar, &KRbQuickToolbar::contentRefreshed);
+    QWindowStateChangeEvent change(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&window, &change);
+    QTRY_COMPARE(refreshed.count(), 1);
 }
 
 void TestFileStateButtonLifecycle::factoryGivesNoButtonTheHostDeleted() {

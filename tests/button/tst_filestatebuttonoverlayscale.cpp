@@ -100,20 +100,20 @@ int checkOverlayAndReport(int argc, char** argv) {
     toolbar.show();
     if (!QTest::qWaitForWindowExposed(&toolbar))
         return 3;
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     button->resize(button->maximumWidth(), button->maximumHeight());
     QWidget* overlay = nullptr;
     QString name;
     if (rotation) {
-        KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+        KCADynamicOptimizedWidget* rotating = rotatingOf(button);
         if (!rotating)
             return 4;
         rotating->setRotating(false);
         overlay = rotating;
         name = QStringLiteral("cloud_sync_kca_arrow_rotate");
     } else {
-        KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+        KCADynamicWidget* arrow = arrowOf(button);
         if (!arrow)
             return 4;
         arrow->setAnimating(false);

@@ -187,8 +187,8 @@ int paintButtonAndReport(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
-    button->stateRelatedItem()->notifyStateChanged(cloudState(3, 6, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(3, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
 
     PaintRecorder recorder(button);
@@ -196,7 +196,8 @@ int paintButtonAndReport(int argc, char** argv) {
     const qreal ratio = button->devicePixelRatioF();
     QJsonArray runs;
     for (const PaintRecorder::Run& run : recorder.runs)
-        runs << QJsonObject{{"text", run.text}, {"rect", rectJson(run.rect, ratio)}};
+        runs << QJsonObject{{QStringLiteral("text"), run.text},
+                            {QStringLiteral("rect"), rectJson(run.rect, ratio)}};
     QJsonArray pictures;
     for (const QRectF& picture : recorder.pictures)
         pictures << rectJson(picture, ratio);
@@ -222,12 +223,12 @@ int paintButtonAndReport(int argc, char** argv) {
     button->setText(shownText);
 
     // An upload: the overlay over the icon, at the width the transfer takes.
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
     PaintRecorder transfer(button);
     button->render(&transfer);
-    const QWidget* overlay = ButtonTestProbe::arrowWidget(button);
+    const QWidget* overlay = arrowOf(button);
     if (!overlay || !overlay->isVisible() || transfer.pictures.isEmpty())
         return 4;
     report.insert("transferIcon", rectJson(transfer.pictures.first(), ratio));
@@ -373,8 +374,9 @@ void TestFileStateButtonScale::mirrorsRightToLeft() {
     const QRectF text = textArea(painted);
 
     // The icon leads at the right edge, as far in as at the left edge left to right.
-    QVERIFY2(icon.left() >= text.right(),
-             qPrintable(QString("icon %1, text ends %2").arg(icon.left()).arg(text.right())));
+    QVERIFY2(
+        icon.left() >= text.right(),
+        qPrintable(QStringLiteral("icon %1, text ends %2").arg(icon.left()).arg(text.right())));
     QVERIFY(qAbs((size.right() - icon.right()) - iconArea(at1x).left() * scale) <= 1.0);
     // The English text reads left to right, elided at its end: on screen the
     // ellipsis is its rightmost glyph, next to the icon.
@@ -388,10 +390,10 @@ void TestFileStateButtonScale::mirrorsRightToLeft() {
     const QRectF transferIcon = rectOf(painted.value("transferIcon"));
     const QRectF overlay1x = rectOf(at1x.value("overlay"));
     const QRectF transferIcon1x = rectOf(at1x.value("transferIcon"));
-    QVERIFY2(
-        transferIcon.contains(overlay.center()),
-        qPrintable(
-            QString("overlay at %1, icon at %2").arg(overlay.center().x()).arg(transferIcon.x())));
+    QVERIFY2(transferIcon.contains(overlay.center()),
+             qPrintable(QStringLiteral("overlay at %1, icon at %2")
+                            .arg(overlay.center().x())
+                            .arg(transferIcon.x())));
     const double fromIconEnd = transferIcon.right() - overlay.right();
     const double fromIconStart1x = overlay1x.left() - transferIcon1x.left();
     QVERIFY2(qAbs(fromIconEnd - fromIconStart1x * scale) <= 1.5,

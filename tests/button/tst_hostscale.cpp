@@ -60,7 +60,7 @@ void TestHostScale::scalesAreHeldInRange() {
     QFETCH(double, scale);
     QFETCH(int, width);
     QFETCH(int, icon);
-    hostplatform::setProfile(QJsonObject{{"dpiScale", scale}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), scale}});
 
     QCOMPARE(shellScaled(nullptr, 120), width);
     QCOMPARE(liteScaled(nullptr, 120), width);
@@ -74,7 +74,7 @@ void TestHostScale::scalesAreHeldInRange() {
 
 // The button in a window keeps a size it can be seen at, and a text.
 void TestHostScale::buttonStaysOnShowAtAHugeScale() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1e9}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1e9}});
     QVERIFY(initZizuredarAzar());
     KMainWindow window;
     auto* toolbar = new KRbQuickToolbar(&window);
@@ -87,8 +87,10 @@ void TestHostScale::buttonStaysOnShowAtAHugeScale() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString path = "/scale/huge.docx";
     getNotifyReceiverObj()->updateStateMgrInfo(
-        button, path, {{"filePath", path}},
-        {{"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 10}}}}, {});
+        button, path, {{QStringLiteral("filePath"), path}},
+        {{QStringLiteral("cloudState"),
+          QJsonObject{{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 10}}}},
+        {});
     QCoreApplication::processEvents();
 
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));

@@ -106,7 +106,7 @@ private:
 };
 
 void TestPanelControlReplacement::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
     KCAUiHandler::instance()->setPanelControl(nullptr);
@@ -201,12 +201,14 @@ void TestPanelControlReplacement::replacementInsideTheHostsRelease() {
     pushState(two, 6, "c:\\two.docx");
 
     QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(a.calls.filter("release").size(), 2);
-    QCOMPARE(b.calls.filter("create").size(), b.calls.filter("release").size());
-    QCOMPARE(b.calls.filter("observer"), QStringList());
-    QCOMPARE(c.calls.filter("observer"),
+    QCOMPARE(a.calls.filter(QStringLiteral("release")).size(), 2);
+    QCOMPARE(b.calls.filter(QStringLiteral("create")).size(),
+             b.calls.filter(QStringLiteral("release")).size());
+    QCOMPARE(b.calls.filter(QStringLiteral("observer")), QStringList());
+    QCOMPARE(c.calls.filter(QStringLiteral("observer")),
              (QStringList{"observer 7 c:\\one.docx", "observer 6 c:\\two.docx"}));
-    QCOMPARE(c.calls.filter("create"), (QStringList{"create 1 one", "create 1 two"}));
+    QCOMPARE(c.calls.filter(QStringLiteral("create")),
+             (QStringList{"create 1 one", "create 1 two"}));
 }
 
 void TestPanelControlReplacement::buttonDeletedWhileItMoves_data() {
@@ -242,10 +244,11 @@ void TestPanelControlReplacement::buttonDeletedWhileItMoves() {
 
     QVERIFY(!guard);
     QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(b.calls.filter("1 two"), (QStringList{"create 1 two"}));
-    QCOMPARE(b.calls.filter("observer"), QStringList{"observer 6 c:\\two.docx"});
+    QCOMPARE(b.calls.filter(QStringLiteral("1 two")), (QStringList{"create 1 two"}));
+    QCOMPARE(b.calls.filter(QStringLiteral("observer")), QStringList{"observer 6 c:\\two.docx"});
     if (!inRelease)
-        QCOMPARE(b.calls.filter(" one"), (QStringList{"create 1 one", "release one"}));
+        QCOMPARE(b.calls.filter(QStringLiteral(" one")),
+                 (QStringList{"create 1 one", "release one"}));
 }
 
 VDR_TEST_MAIN(TestPanelControlReplacement)

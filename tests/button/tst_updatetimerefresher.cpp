@@ -112,7 +112,7 @@ void TestUpdateTimeRefresher::firingReachesOnlyTheOwnersDue() {
     watchDaysAgo(45, "month");
     pinnedNow = QDateTime(Noon.date().addDays(1), QTime(0, 0));
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}}));
+    QCOMPARE(refreshes, (QHash<QString, int>{{QStringLiteral("today"), 1}}));
     // Yesterday's time reads as a date until its 30th day, after the others.
     QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
              (QStringList{"days", "month", "today"}));
@@ -126,7 +126,9 @@ void TestUpdateTimeRefresher::firingReachesOnlyTheOwnersDue() {
     // Far ahead (a machine woken after weeks): every one due is called once.
     pinnedNow = Noon.addDays(70);
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}, {"days", 1}, {"month", 1}}));
+    QCOMPARE(refreshes, (QHash<QString, int>{{QStringLiteral("today"), 1},
+                                             {QStringLiteral("days"), 1},
+                                             {QStringLiteral("month"), 1}}));
 }
 
 // A refresh that forgets its owner, or watches it anew, is what stands after
@@ -164,7 +166,8 @@ void TestUpdateTimeRefresher::clockSetBackReachesEveryOwner() {
     QVERIFY(refreshes.isEmpty());
     pinnedNow = Noon.addDays(-2);
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}, {"month", 1}}));
+    QCOMPARE(refreshes,
+             (QHash<QString, int>{{QStringLiteral("today"), 1}, {QStringLiteral("month"), 1}}));
     QCOMPARE(refresher->ownersInOrderForTesting().size(), 2);
 }
 

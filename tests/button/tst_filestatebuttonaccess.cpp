@@ -211,7 +211,8 @@ void TestFileStateButtonAccess::push(const QJsonObject& cloudState) {
 
 void TestFileStateButtonAccess::pushState(const QJsonObject& extraItemInfo,
                                           const QJsonObject& state) {
-    QJsonObject itemInfo{{QStringLiteral("filePath"), filePath}, {QStringLiteral("fileId"), "f1"}};
+    QJsonObject itemInfo{{QStringLiteral("filePath"), filePath},
+                         {QStringLiteral("fileId"), QStringLiteral("f1")}};
     for (auto it = extraItemInfo.begin(); it != extraItemInfo.end(); ++it)
         itemInfo.insert(it.key(), it.value());
     QVERIFY(QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
@@ -270,9 +271,9 @@ void TestFileStateButtonAccess::activationDispatchesAsLeftClick() {
 
     QStringList expected;
     for (int i = 0; i < dispatches; ++i)
-        expected << "ButtonView::notify btnClicked {}"
-                 << "ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6"
-                 << "CloudDataControl::isLocked f1";
+        expected << QStringLiteral("ButtonView::notify btnClicked {}")
+                 << QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6")
+                 << QStringLiteral("CloudDataControl::isLocked f1");
     QCOMPARE(host->journal.calls, expected);
     QCOMPARE(clickEventCount(), dispatches);
 }
@@ -336,7 +337,7 @@ void TestFileStateButtonAccess::hostMayDeleteButtonOnActivation() {
     activate(how);
 
     QVERIFY(!button);
-    QCOMPARE(host->journal.calls.count("ButtonView::notify btnClicked {}"), 1);
+    QCOMPARE(host->journal.calls.count(QStringLiteral("ButtonView::notify btnClicked {}")), 1);
 }
 
 // From the toolbar's first host button, Tab goes through the toolbar in its
@@ -462,36 +463,39 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::newRow("synced, with its time")
         << QJsonObject{{QStringLiteral("newCloudVersionTime"), seconds}}
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}}
-        << QStringLiteral("%1 Update").arg(when.toString("hh:mm"))
+        << QStringLiteral("%1 Update").arg(when.toString(QStringLiteral("hh:mm")))
         << Described + QStringLiteral("\nLast cloud update: %1 at %2")
-                           .arg(English.toString(when.date(), "dddd, MMMM d, yyyy"),
-                                English.toString(when.time(), "h:mm AP"));
+                           .arg(English.toString(when.date(), QStringLiteral("dddd, MMMM d, yyyy")),
+                                English.toString(when.time(), QStringLiteral("h:mm AP")));
     QTest::newRow("synced, time unknown")
-        << QJsonObject{{QStringLiteral("newCloudVersionTime"), "4294967295"}}
+        << QJsonObject{{QStringLiteral("newCloudVersionTime"), QStringLiteral("4294967295")}}
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}} << QStringLiteral("Updated")
         << Described;
     QTest::newRow("locked: holder and device")
         << QJsonObject()
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)},
-                       {"lockInfo", QJsonObject{{QStringLiteral("lockType"), 1},
-                                                {"lockUserId", "alice"},
-                                                {"lockDevName", "ALICE-PC"}}}}
+                       {QStringLiteral("lockInfo"),
+                        QJsonObject{{QStringLiteral("lockType"), 1},
+                                    {QStringLiteral("lockUserId"), QStringLiteral("alice")},
+                                    {QStringLiteral("lockDevName"), QStringLiteral("ALICE-PC")}}}}
         << QStringLiteral("Is Locked")
         << Described + QStringLiteral("\nUser: alice\nDevice: ALICE-PC");
     QTest::newRow("co-edited: only the device known")
         << QJsonObject()
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 5, 0)},
-                       {"lockInfo", QJsonObject{{QStringLiteral("lockType"), 2},
-                                                {QStringLiteral("lockDevName"), "Tablet İ"}}}}
+                       {QStringLiteral("lockInfo"),
+                        QJsonObject{{QStringLiteral("lockType"), 2},
+                                    {QStringLiteral("lockDevName"), QStringLiteral("Tablet İ")}}}}
         << QStringLiteral("Is Collaborating") << Described + QStringLiteral("\nDevice: Tablet İ");
     QTest::newRow("failure with message and code")
-        << QJsonObject{{QStringLiteral("errMsg"), "The cloud space is read-only"},
+        << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("The cloud space is read-only")},
                        {QStringLiteral("errCode"), 507}}
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 19, 0)}}
         << QStringLiteral("Update Failed")
         << Described + QStringLiteral("\nFailure: The cloud space is read-only\nError code 507");
     QTest::newRow("no failure detail outside an error")
-        << QJsonObject{{QStringLiteral("errMsg"), "stale"}, {QStringLiteral("errCode"), 3}}
+        << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("stale")},
+                       {QStringLiteral("errCode"), 3}}
         << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 7, 0)}}
         << QStringLiteral("Has New Version") << Described;
 }
@@ -555,12 +559,14 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     showAndActivate();
     const QDateTime first = QDateTime::currentDateTime().addDays(-3);
     const QDateTime second = first.addSecs(-7200);
-    const QJsonObject synced{{"cloudState", QJsonObject{{QStringLiteral("assistState"), 2},
-                                                        {QStringLiteral("majorState"), 6},
-                                                        {QStringLiteral("minorState"), 0}}}};
-    const QJsonObject newer{{"cloudState", QJsonObject{{QStringLiteral("assistState"), 2},
-                                                       {QStringLiteral("majorState"), 7},
-                                                       {QStringLiteral("minorState"), 0}}}};
+    const QJsonObject synced{
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 6},
+                                                   {QStringLiteral("minorState"), 0}}}};
+    const QJsonObject newer{
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 7},
+                                                   {QStringLiteral("minorState"), 0}}}};
     auto timeOf = [](const QDateTime& when) {
         return QJsonObject{
             {QStringLiteral("newCloudVersionTime"), QString::number(when.toSecsSinceEpoch())}};
@@ -573,7 +579,8 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     const QLocale german(QLocale::German, QLocale::Germany);
     auto spokenForm = [german](const QLocale& locale, const QDateTime& when) {
         return locale.toString(when.date(), QLocale::LongFormat) + QStringLiteral(" at ") +
-               locale.toString(when.time(), locale == german ? "HH:mm" : "h:mm AP");
+               locale.toString(when.time(), locale == german ? QStringLiteral("HH:mm")
+                                                             : QStringLiteral("h:mm AP"));
     };
     const QLocale before;
     QLocale::setDefault(English);
@@ -598,7 +605,7 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     QLocale::setDefault(before);
     QCOMPARE(translatedLine, QStringLiteral("Cloud copy of %1, %2")
                                  .arg(English.toString(second.date(), QLocale::LongFormat),
-                                      English.toString(second.time(), "h:mm AP")));
+                                      English.toString(second.time(), QStringLiteral("h:mm AP"))));
 }
 
 // Each change of the detail is announced once, with the name change of the
@@ -609,23 +616,26 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
              Described);
     AccessibilityRecorder recorder;
-    const QJsonObject locked{{"cloudState", QJsonObject{{QStringLiteral("assistState"), 2},
-                                                        {QStringLiteral("majorState"), 6},
-                                                        {QStringLiteral("minorState"), 0}}},
-                             {"lockInfo", QJsonObject{{QStringLiteral("lockType"), 1},
-                                                      {QStringLiteral("lockUserId"), "alice"}}}};
+    const QJsonObject locked{
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 6},
+                                                   {QStringLiteral("minorState"), 0}}},
+        {QStringLiteral("lockInfo"),
+         QJsonObject{{QStringLiteral("lockType"), 1},
+                     {QStringLiteral("lockUserId"), QStringLiteral("alice")}}}};
 
     pushState(QJsonObject(), locked);
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
-    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is Locked"});
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{QStringLiteral("Is Locked")});
 
     recorder.clear();
     pushState(QJsonObject(), locked);
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 0);
 
     // The holder changes, the text does not: the description alone is news.
-    pushState(QJsonObject(), QJsonObject{{QStringLiteral("lockInfo"),
-                                          QJsonObject{{QStringLiteral("lockUserId"), "bob"}}}});
+    pushState(QJsonObject(),
+              QJsonObject{{QStringLiteral("lockInfo"),
+                           QJsonObject{{QStringLiteral("lockUserId"), QStringLiteral("bob")}}}});
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
     QCOMPARE(recorder.namesAnnounced(button), QStringList());
     QCOMPARE(button->accessibleDescription(), Described + QStringLiteral("\nUser: bob"));
@@ -678,7 +688,7 @@ void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
                                             .arg(lock);
                     }
     nameless.removeDuplicates();
-    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(", ")));
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(QStringLiteral(", "))));
 
     push(QJsonObject{{QStringLiteral("assistState"), 2},
                      {QStringLiteral("majorState"), 2},
@@ -777,7 +787,7 @@ void TestFileStateButtonAccess::announcementNeedsTheFocus() {
                      {QStringLiteral("minorState"), 0}});
     QCoreApplication::processEvents();
     QCOMPARE(announcements(recorder).size(), 0);
-    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is In Conflict"});
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{QStringLiteral("Is In Conflict")});
 }
 
 // The toast is spoken last and would cut a notice told before it short: it

@@ -447,8 +447,8 @@ void TestFileStateButtonDisplay::handlerMemory() {
     QCOMPARE(!json.isEmpty(), hasBefore);
     if (hasBefore) {
         QCOMPARE(json, (QJsonObject{{QStringLiteral("assistState"), before[0]},
-                                    {"majorState", before[1]},
-                                    {"minorState", before[2]}}));
+                                    {QStringLiteral("majorState"), before[1]},
+                                    {QStringLiteral("minorState"), before[2]}}));
     } else {
         QVERIFY(json.isEmpty());
     }
@@ -508,12 +508,13 @@ void TestFileStateButtonDisplay::logLineNamesPreviousState() {
     }
     const QString where =
         QStringLiteral("virededurerozu [zizuredarazar::KCAFileStateButton::handleStateChanged]");
-    QCOMPARE(lines, (QStringList{
-                        where + "filePath=c:\\a.docx, displayInfo=3|Is In Conflict assistState=0 "
-                                "majorState=0 minorState=0",
-                        where + "filePath=c:\\a.docx, displayInfo=4|NetworK Exception "
-                                "assistState=2 majorState=10 minorState=1",
-                    }));
+    QCOMPARE(lines,
+             (QStringList{
+                 where + QStringLiteral("filePath=c:\\a.docx, displayInfo=3|Is In Conflict "
+                                        "assistState=0 majorState=0 minorState=0"),
+                 where + QStringLiteral("filePath=c:\\a.docx, displayInfo=4|NetworK Exception "
+                                        "assistState=2 majorState=10 minorState=1"),
+             }));
 }
 
 void TestFileStateButtonDisplay::updateTimeText_data() {
@@ -523,7 +524,8 @@ void TestFileStateButtonDisplay::updateTimeText_data() {
 
     const QDateTime now = Noon;
     const QString lastSecond =
-        QDateTime::fromSecsSinceEpoch(4294967294).toString("MM-dd") + " Update";
+        QDateTime::fromSecsSinceEpoch(4294967294).toString(QStringLiteral("MM-dd")) +
+        QStringLiteral(" Update");
     const QDateTime justAfterMidnight(now.date(), QTime(0, 10));
 
     QTest::newRow("zero") << now << QStringLiteral("0") << QStringLiteral("Updated");
@@ -606,7 +608,8 @@ void TestFileStateButtonDisplay::updateTimeWordingChangesAtItsBoundary() {
     const QDateTime due = KCAUpdateTimeRefresher::nextWordingChange(when, now);
     QVERIFY(due > now);
     QCOMPARE(textAt(due.addMSecs(-1)), textAt(now));
-    QVERIFY2(textAt(due) != textAt(now), qPrintable(textAt(now) + " at " + due.toString()));
+    QVERIFY2(textAt(due) != textAt(now),
+             qPrintable(textAt(now) + QStringLiteral(" at ") + due.toString()));
 }
 
 // A time pushed again is worded for the moment of the push, whether or not the
@@ -692,13 +695,17 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
         QString after;
     };
     const QList<Shown> times = {
-        {QDateTime(day, QTime(10, 42)), "10:42 Update", day.toString("MM-dd") + " Update"},
-        {QDateTime(day.addDays(-29), QTime(9, 0)), day.addDays(-29).toString("MM-dd") + " Update",
-         "1 months ago  Update"},
-        {QDateTime(day.addDays(1), QTime(8, 0)), day.addDays(1).toString("MM-dd") + " Update",
-         "08:00 Update"},
-        {QDateTime(day.addDays(-3), QTime(8, 0)), day.addDays(-3).toString("MM-dd") + " Update",
-         day.addDays(-3).toString("MM-dd") + " Update"},
+        {QDateTime(day, QTime(10, 42)), QStringLiteral("10:42 Update"),
+         day.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update")},
+        {QDateTime(day.addDays(-29), QTime(9, 0)),
+         day.addDays(-29).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         QStringLiteral("1 months ago  Update")},
+        {QDateTime(day.addDays(1), QTime(8, 0)),
+         day.addDays(1).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         QStringLiteral("08:00 Update")},
+        {QDateTime(day.addDays(-3), QTime(8, 0)),
+         day.addDays(-3).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         day.addDays(-3).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update")},
     };
     auto* layout = new QVBoxLayout(parent);
     QList<QPointer<KCAFileStateButton>> buttons;
@@ -761,11 +768,12 @@ void TestFileStateButtonDisplay::updateTimeTextPassesTwoBoundariesInARow() {
     KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
     item.newCloudVersionTime = secondsOf(when);
     button->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
-    QCOMPARE(button->text(), when.toString("MM-dd") + " Update");
+    QCOMPARE(button->text(), when.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"));
 
     shiftRunning.start();
     QTRY_COMPARE(button->text(), QStringLiteral("08:00 Update"));
-    QTRY_COMPARE(button->text(), when.toString("MM-dd") + " Update");
+    QTRY_COMPARE(button->text(),
+                 when.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"));
     QVERIFY(KCAUpdateTimeRefresher::instance()->timerForTesting()->isActive());
 }
 
@@ -917,37 +925,43 @@ void TestFileStateButtonDisplay::iconPath_data() {
     const QString dir = QStringLiteral(":icons_svg/16x16/cloud_sync_kca_");
     struct Plain {
         int type;
-        const char* name;
+        QString name;
     };
     for (const Plain& p :
-         {Plain{DisplayType::Querying, "query"}, Plain{DisplayType::Conflict, "conflict"},
-          Plain{DisplayType::Error, "error"}, Plain{DisplayType::Synced, "ready"},
-          Plain{DisplayType::Uploading, "base"}, Plain{DisplayType::Downloading, "base"},
-          Plain{DisplayType::HistoryVersion, "history"},
-          Plain{DisplayType::Collaborating, "collab"}, Plain{DisplayType::Locked, "lock"},
-          Plain{DisplayType::Offline, "offline"},
-          Plain{DisplayType::SpaceFull, "update_overspacefullmac"}}) {
-        QTest::addRow("%d classic", p.type) << false << false << p.type << dir + p.name + ".svg";
+         {Plain{DisplayType::Querying, QStringLiteral("query")},
+          Plain{DisplayType::Conflict, QStringLiteral("conflict")},
+          Plain{DisplayType::Error, QStringLiteral("error")},
+          Plain{DisplayType::Synced, QStringLiteral("ready")},
+          Plain{DisplayType::Uploading, QStringLiteral("base")},
+          Plain{DisplayType::Downloading, QStringLiteral("base")},
+          Plain{DisplayType::HistoryVersion, QStringLiteral("history")},
+          Plain{DisplayType::Collaborating, QStringLiteral("collab")},
+          Plain{DisplayType::Locked, QStringLiteral("lock")},
+          Plain{DisplayType::Offline, QStringLiteral("offline")},
+          Plain{DisplayType::SpaceFull, QStringLiteral("update_overspacefullmac")}}) {
+        QTest::addRow("%d classic", p.type)
+            << false << false << p.type << dir + p.name + QStringLiteral(".svg");
         QTest::addRow("%d sync assist", p.type)
-            << true << false << p.type << dir + p.name + "_2023.svg";
-        QTest::addRow("%d 2024 style", p.type) << false << true << p.type << dir + p.name + ".svg";
+            << true << false << p.type << dir + p.name + QStringLiteral("_2023.svg");
+        QTest::addRow("%d 2024 style", p.type)
+            << false << true << p.type << dir + p.name + QStringLiteral(".svg");
     }
     QTest::newRow("2 classic") << false << false << int(DisplayType::NotUploaded)
-                               << dir + "local.svg";
+                               << dir + QStringLiteral("local.svg");
     QTest::newRow("2 sync assist")
-        << true << false << int(DisplayType::NotUploaded) << dir + "local_2023.svg";
+        << true << false << int(DisplayType::NotUploaded) << dir + QStringLiteral("local_2023.svg");
     QTest::newRow("2 2024 style") << false << true << int(DisplayType::NotUploaded)
-                                  << dir + "not_uploaded.svg";
-    QTest::newRow("2 2024 style and sync assist")
-        << true << true << int(DisplayType::NotUploaded) << dir + "not_uploaded.svg";
+                                  << dir + QStringLiteral("not_uploaded.svg");
+    QTest::newRow("2 2024 style and sync assist") << true << true << int(DisplayType::NotUploaded)
+                                                  << dir + QStringLiteral("not_uploaded.svg");
     QTest::newRow("8 classic") << false << false << int(DisplayType::NeedsUpdate)
-                               << dir + "update.svg";
-    QTest::newRow("8 sync assist")
-        << true << false << int(DisplayType::NeedsUpdate) << dir + "update_2023.svg";
+                               << dir + QStringLiteral("update.svg");
+    QTest::newRow("8 sync assist") << true << false << int(DisplayType::NeedsUpdate)
+                                   << dir + QStringLiteral("update_2023.svg");
     QTest::newRow("8 2024 style and sync assist")
-        << true << true << int(DisplayType::NeedsUpdate) << dir + "update_2024.svg";
+        << true << true << int(DisplayType::NeedsUpdate) << dir + QStringLiteral("update_2024.svg");
     QTest::newRow("0 takes type 2's icon")
-        << true << false << int(DisplayType::None) << dir + "local_2023.svg";
+        << true << false << int(DisplayType::None) << dir + QStringLiteral("local_2023.svg");
 }
 
 void TestFileStateButtonDisplay::iconPath() {

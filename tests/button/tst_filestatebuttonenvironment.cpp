@@ -88,7 +88,7 @@ QString differences(const Face& live, const Face& fresh) {
     QStringList out;
     auto differ = [&out](const char* what, const QString& a, const QString& b) {
         if (a != b)
-            out << QStringLiteral("%1: live \"%2\", fresh \"%3\"").arg(what, a, b);
+            out << QStringLiteral("%1: live \"%2\", fresh \"%3\"").arg(QLatin1String(what), a, b);
     };
     differ("text", live.text, fresh.text);
     differ("icon size",
@@ -129,13 +129,18 @@ class HostSkinPackage {
 public:
     HostSkinPackage() {
         QDir(dir.path()).mkpath(QStringLiteral("icons"));
-        const QStringList names = {
-            "cloud_sync_kca_query",    "cloud_sync_kca_local",
-            "cloud_sync_kca_conflict", "cloud_sync_kca_error",
-            "cloud_sync_kca_ready",    "cloud_sync_kca_base",
-            "cloud_sync_kca_update",   "cloud_sync_kca_history",
-            "cloud_sync_kca_collab",   "cloud_sync_kca_lock",
-            "cloud_sync_kca_offline",  "cloud_sync_kca_update_overspacefullmac"};
+        const QStringList names = {QStringLiteral("cloud_sync_kca_query"),
+                                   QStringLiteral("cloud_sync_kca_local"),
+                                   QStringLiteral("cloud_sync_kca_conflict"),
+                                   QStringLiteral("cloud_sync_kca_error"),
+                                   QStringLiteral("cloud_sync_kca_ready"),
+                                   QStringLiteral("cloud_sync_kca_base"),
+                                   QStringLiteral("cloud_sync_kca_update"),
+                                   QStringLiteral("cloud_sync_kca_history"),
+                                   QStringLiteral("cloud_sync_kca_collab"),
+                                   QStringLiteral("cloud_sync_kca_lock"),
+                                   QStringLiteral("cloud_sync_kca_offline"),
+                                   QStringLiteral("cloud_sync_kca_update_overspacefullmac")};
         for (const QString& name : names) {
             QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(name)));
             if (file.open(QIODevice::WriteOnly))
@@ -150,7 +155,7 @@ private:
     QTemporaryDir dir;
 };
 
-const char* const HostPackageName = "hostskin";
+const QString HostPackageName = QStringLiteral("hostskin");
 
 } // namespace
 
@@ -231,7 +236,7 @@ void TestFileStateButtonEnvironment::languageChangeIsShownAtOnce_data() {
     QTest::addColumn<bool>("withTime");
     for (const auto& way : {qMakePair(QStringLiteral("en_US"), QStringLiteral("de_DE")),
                             qMakePair(QStringLiteral("de_DE"), QStringLiteral("en_US"))}) {
-        const QByteArray name = (way.first + " to " + way.second).toLatin1();
+        const QByteArray name = (way.first + QStringLiteral(" to ") + way.second).toLatin1();
         QTest::addRow("%s, new version", name.constData())
             << way.first << way.second << cloudState(2, 7, 0) << false;
         QTest::addRow("%s, synchronised", name.constData())
@@ -422,9 +427,10 @@ void TestFileStateButtonEnvironment::tabPlaceKeepsTheHostOrder() {
         if (!w->objectName().isEmpty() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
-    QStringList expected{"MODULE", "H0", "H1", "H2", "doc"};
+    QStringList expected{QStringLiteral("MODULE"), QStringLiteral("H0"), QStringLiteral("H1"),
+                         QStringLiteral("H2"), QStringLiteral("doc")};
     if (withStatus)
-        expected << "status";
+        expected << QStringLiteral("status");
     QCOMPARE(order, expected);
 }
 

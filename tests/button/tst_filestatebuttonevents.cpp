@@ -116,7 +116,7 @@ void TestFileStateButtonEvents::cleanup() {
 
 void TestFileStateButtonEvents::push(const QJsonObject& cloudState) {
     const QJsonObject itemInfo{{QStringLiteral("filePath"), filePath},
-                               {QStringLiteral("fileId"), "f1"}};
+                               {QStringLiteral("fileId"), QStringLiteral("f1")}};
     const QJsonObject state{{QStringLiteral("cloudState"), cloudState}};
     QVERIFY(QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
                                       Q_ARG(QObject*, button), Q_ARG(QString, filePath),
@@ -335,7 +335,8 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking_data() {
 
     QTest::newRow("no query") << QList<int>{6} << QStringList() << QStringLiteral("6");
     QTest::newRow("query after synced")
-        << QList<int>{6, 4} << QStringList{"has replace, cloudState=2|6|0"} << QStringLiteral("6");
+        << QList<int>{6, 4} << QStringList{QStringLiteral("has replace, cloudState=2|6|0")}
+        << QStringLiteral("6");
     QTest::newRow("query as the first state")
         << QList<int>{4} << QStringList() << QStringLiteral("4");
     QTest::newRow("state after a query")
@@ -356,28 +357,29 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking() {
 
     QTest::mouseClick(button, Qt::LeftButton);
 
-    QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
-    QCOMPARE(logLinesOf(
-                 "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking"),
-             replaced);
+    QVERIFY(host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
+    QCOMPARE(
+        logLinesOf(QStringLiteral(
+            "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking")),
+        replaced);
     QList<hostplatform::DcEvent> clicks;
     for (const hostplatform::DcEvent& e : hostplatform::dcJournal()) {
         if (e.name == QLatin1String("nuo_cooperationarea_sync_clickonbtn2022"))
             clicks << e;
     }
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(clicks.first().params.value("majorstate"), reportedMajor);
+    QCOMPARE(clicks.first().params.value(QStringLiteral("majorstate")), reportedMajor);
 }
 
 void TestFileStateButtonEvents::neverShownButtonIsNotClickable() {
     push(cloudStateJson(2, 6, 0));
     host->journal.clear();
     emit button->LButtonClicked();
-    QVERIFY(!host->journal.calls.contains("ButtonView::notify btnClicked {}"));
+    QVERIFY(!host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
 
     window->show();
     emit button->LButtonClicked();
-    QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
+    QVERIFY(host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
 }
 
 void TestFileStateButtonEvents::hostMayDeleteButtonInItsHandlers_data() {

@@ -160,28 +160,31 @@ void TestFileStateButtonLifecycle::metaObject_data() {
     QTest::newRow("base")
         << &KCAButtonBase::staticMetaObject << QStringLiteral("zizuredarazar::KCAButtonBase")
         << QStringList{
-               "protected slot onUpdateData(QJsonObject)",
-               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)",
-               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)",
+               QStringLiteral("protected slot onUpdateData(QJsonObject)"),
+               QStringLiteral("protected slot "
+                              "onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)"),
+               QStringLiteral(
+                   "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)"),
            };
-    QTest::newRow("file-state button") << &KCAFileStateButton::staticMetaObject
-                                       << QStringLiteral("zizuredarazar::KCAFileStateButton")
-                                       << QStringList{
-                                              "public signal quickToolBarRefreshRequested()",
-                                              "public signal textHiddenStateChanged(bool)",
-                                              "private slot onBtnClicked()",
-                                              "private slot onQuickToolbarSpaceLevelChanged(int)",
-                                              "private slot onRefreshQuickToolBarContent()",
-                                              "private slot onRequestAdjustToSizeHint()",
-                                              "private slot onRequestAdjustToMinimumSizeHint()",
-                                              "private slot showAgain()",
-                                          };
+    QTest::newRow("file-state button")
+        << &KCAFileStateButton::staticMetaObject
+        << QStringLiteral("zizuredarazar::KCAFileStateButton")
+        << QStringList{
+               QStringLiteral("public signal quickToolBarRefreshRequested()"),
+               QStringLiteral("public signal textHiddenStateChanged(bool)"),
+               QStringLiteral("private slot onBtnClicked()"),
+               QStringLiteral("private slot onQuickToolbarSpaceLevelChanged(int)"),
+               QStringLiteral("private slot onRefreshQuickToolBarContent()"),
+               QStringLiteral("private slot onRequestAdjustToSizeHint()"),
+               QStringLiteral("private slot onRequestAdjustToMinimumSizeHint()"),
+               QStringLiteral("private slot showAgain()"),
+           };
     QTest::newRow("arrow overlay")
         << &KCADynamicWidget::staticMetaObject << QStringLiteral("zizuredarazar::KCADynamicWidget")
-        << QStringList{"protected slot onUpdateArrowOffest()"};
+        << QStringList{QStringLiteral("protected slot onUpdateArrowOffest()")};
     QTest::newRow("rotating overlay") << &KCADynamicOptimizedWidget::staticMetaObject
                                       << QStringLiteral("zizuredarazar::KCADynamicOptimizedWidget")
-                                      << QStringList{"private slot rotateItem()"};
+                                      << QStringList{QStringLiteral("private slot rotateItem()")};
 }
 
 void TestFileStateButtonLifecycle::metaObject() {
@@ -203,10 +206,12 @@ void TestFileStateButtonLifecycle::buttonTypeProperty() {
 
 void TestFileStateButtonLifecycle::constructionAsksForObserverAndTellsService() {
     auto* button = new KCAFileStateButton(parent, 1);
-    QCOMPARE(host->journal.calls, QStringList{"PanelControl::createStateObserver 1"});
+    QCOMPARE(host->journal.calls,
+             QStringList{QStringLiteral("PanelControl::createStateObserver 1")});
     QCOMPARE(host->panel.lastButton.data(), button);
-    QCOMPARE(hostplatform::callJournal(), QStringList{"ButtonService::buttonCreated " +
-                                                      hostplatform::addressText(button) + "|true"});
+    QCOMPARE(hostplatform::callJournal(),
+             QStringList{QStringLiteral("ButtonService::buttonCreated ") +
+                         hostplatform::addressText(button) + QStringLiteral("|true")});
 }
 
 void TestFileStateButtonLifecycle::destructionReleasesThenTellsService() {
@@ -219,8 +224,8 @@ void TestFileStateButtonLifecycle::destructionReleasesThenTellsService() {
     delete button;
 
     QCOMPARE(hostplatform::callJournal(),
-             (QStringList{"PanelControl::releaseButton " + address,
-                          "ButtonService::buttonDestroyed " + address}));
+             (QStringList{QStringLiteral("PanelControl::releaseButton ") + address,
+                          QStringLiteral("ButtonService::buttonDestroyed ") + address}));
 }
 
 void TestFileStateButtonLifecycle::observerHearsAfterButton() {
@@ -237,7 +242,8 @@ void TestFileStateButtonLifecycle::observerHearsAfterButton() {
     button->stateRelatedItem()->notifyStateChanged(
         cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
-    QCOMPARE(observer.seen, (QStringList{"10 Is In Conflict {\"k\":1}", "7 Has New Version {}"}));
+    QCOMPARE(observer.seen, (QStringList{QStringLiteral("10 Is In Conflict {\"k\":1}"),
+                                         QStringLiteral("7 Has New Version {}")}));
     delete button; // while its panel control still exists
 }
 
@@ -335,7 +341,8 @@ void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow() {
     QCOMPARE(button->text(), QString());
 
     button->setVisible(true);
-    QCOMPARE(watcher.seen, (QStringList{"true ''", "false '" + text + "'"}));
+    QCOMPARE(watcher.seen, (QStringList{QStringLiteral("true ''"),
+                                        QStringLiteral("false '") + text + QStringLiteral("'")}));
     QCOMPARE(button->buttonStyle(), buttonStyle);
     QCOMPARE(button->iconSize(), iconSize);
 
@@ -409,7 +416,8 @@ void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {
     QCOMPARE(button->property("qtspyName"), QVariant(QStringLiteral("KCAFileStateButton")));
     QCOMPARE(button->property("ZizuredarAzarBtnType"), QVariant(1));
     // Bound: the toolbar's space level reaches it and the host view heard of its display.
-    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    QVERIFY(
+        host->journal.calls.contains(QStringLiteral("ButtonView::notify displayStateChanged {}")));
     // At level 2 a change of the maximised window's state refreshes the toolbar.
     emit toolbar->spaceLevelChanged(2);
     window.setWindowState(Qt::WindowMaximized);
@@ -429,7 +437,8 @@ void TestFileStateButtonLifecycle::factoryGivesNoButtonTheHostDeleted() {
 
     QWidget* created = KCAUiHandler::instance()->createButton(toolbar, 1, 7);
 
-    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    QVERIFY(
+        host->journal.calls.contains(QStringLiteral("ButtonView::notify displayStateChanged {}")));
     QVERIFY(toolbar->findChildren<KCAFileStateButton*>().isEmpty());
     QCOMPARE(created, nullptr);
     KCAUiHandler::instance()->setPanelControl(&host->panel);

@@ -83,7 +83,8 @@ private:
 void TestFileStateButtonOverlays::initTestCase() {
     hostplatform::setProfile(QJsonObject{
         {QStringLiteral("dpiScale"), 1.0},
-        {QStringLiteral("dirs"), QJsonObject{{QStringLiteral("resources"), VDR_RESOURCES_DIR}}}});
+        {QStringLiteral("dirs"),
+         QJsonObject{{QStringLiteral("resources"), QStringLiteral(VDR_RESOURCES_DIR)}}}});
     QVERIFY(KCAUiHandler::instance()->init());
 }
 
@@ -120,15 +121,14 @@ void TestFileStateButtonOverlays::arrowStrokes_data() {
     QStringList up;
     for (int offset = -1; offset >= -11; --offset)
         up << QStringLiteral("%1 run 67").arg(offset);
-    up << "1 pause 201"
-       << "1 run 67"
-       << "0 run 67";
+    up << QStringLiteral("1 pause 201") << QStringLiteral("1 run 67") << QStringLiteral("0 run 67");
     QTest::newRow("upload rises") << 13 << up;
 
-    QStringList down{"1 run 67", "-11 pause 201", "-11 run 67"};
+    QStringList down{QStringLiteral("1 run 67"), QStringLiteral("-11 pause 201"),
+                     QStringLiteral("-11 run 67")};
     for (int offset = -10; offset <= 1; ++offset)
         down << QStringLiteral("%1 run 67").arg(offset);
-    down << "-11 pause 201";
+    down << QStringLiteral("-11 pause 201");
     QTest::newRow("download falls") << 14 << down;
 }
 
@@ -535,8 +535,9 @@ void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
     QTRY_VERIFY(onButton.paints > 0);
     QTRY_VERIFY(settled());
     QCOMPARE(onButton.paints, 2); // the real paint and the backdrop's render
-    QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
-                                               "PanelControl::isPanelShown 3 c:\\a.docx"}));
+    QCOMPARE(host->journal.calls,
+             (QStringList{QStringLiteral("PanelControl::isPanelShown 1 c:\\a.docx"),
+                          QStringLiteral("PanelControl::isPanelShown 3 c:\\a.docx")}));
 }
 
 // Size and centre of the rotating symbol belong to each widget at its scale:
@@ -637,8 +638,9 @@ void TestFileStateButtonOverlays::paintsOnWhilePanelShown() {
     QCOMPARE(option.iconSize, QSize(16, 16));
     QCOMPARE(option.icon.cacheKey(), button->icon().cacheKey());
     if (panelControl && !shownPanels.contains(1)) {
-        QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
-                                                   "PanelControl::isPanelShown 3 c:\\a.docx"}));
+        QCOMPARE(host->journal.calls,
+                 (QStringList{QStringLiteral("PanelControl::isPanelShown 1 c:\\a.docx"),
+                              QStringLiteral("PanelControl::isPanelShown 3 c:\\a.docx")}));
     }
     button->setStyle(nullptr);
 }

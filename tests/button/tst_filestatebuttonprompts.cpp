@@ -209,8 +209,8 @@ void TestFileStateButtonPrompts::transitions() {
     const QList<hostplatform::DcEvent> events = errorEvents();
     QCOMPARE(events.size(), errorType.isEmpty() ? 0 : 1);
     if (!errorType.isEmpty()) {
-        QCOMPARE(events.first().params.value("errortype"), errorType);
-        QCOMPARE(events.first().params.value("errormsg"), button->text());
+        QCOMPARE(events.first().params.value(QStringLiteral("errortype")), errorType);
+        QCOMPARE(events.first().params.value(QStringLiteral("errormsg")), button->text());
     }
 }
 
@@ -353,11 +353,11 @@ void TestFileStateButtonPrompts::errorTelemetry() {
     QCOMPARE(events.size(), 1);
     const hostplatform::DcEvent& e = events.first();
     const QHash<QString, QString> expected{
-        {"stateinfomajor", QString::number(state.cloudState.majorState)},
-        {"stateinfominor", QString::number(state.cloudState.minorState)},
-        {"stateinfoassist", QString::number(state.cloudState.assistState)},
-        {"errormsg", text},
-        {"errortype", errorType},
+        {QStringLiteral("stateinfomajor"), QString::number(state.cloudState.majorState)},
+        {QStringLiteral("stateinfominor"), QString::number(state.cloudState.minorState)},
+        {QStringLiteral("stateinfoassist"), QString::number(state.cloudState.assistState)},
+        {QStringLiteral("errormsg"), text},
+        {QStringLiteral("errortype"), errorType},
     };
     QCOMPARE(e.params, expected);
     QCOMPARE(e.appId, 0u);
@@ -372,7 +372,7 @@ void TestFileStateButtonPrompts::noDataCollectionNoEvent() {
     showState(cloudState(2, 6, 0));
     showState(cloudState(2, 19, 0));
     button->reportErrorShown(cloudState(2, 19, 0),
-                             DisplayInfo{DisplayType::Error, "Update Failed"});
+                             DisplayInfo{DisplayType::Error, QStringLiteral("Update Failed")});
     QCOMPARE(button->text(), QStringLiteral("Update Failed"));
     QVERIFY(hostplatform::dcJournal().isEmpty());
 }

@@ -231,17 +231,26 @@ void TestFileStateButtonSizing::textHidden_data() {
     QTest::addColumn<bool>("hidden");
 
     using L = QStringList;
-    QTest::newRow("sync on, quiet state") << true << L{"6"} << true;
-    QTest::newRow("sync on, state with text") << true << L{"6", "10"} << false;
+    QTest::newRow("sync on, quiet state") << true << L{QStringLiteral("6")} << true;
+    QTest::newRow("sync on, state with text")
+        << true << L{QStringLiteral("6"), QStringLiteral("10")} << false;
     QTest::newRow("sync on, size request keeps a quiet state compact")
-        << true << L{"6", "min", "size"} << true;
-    QTest::newRow("sync on, minimum request") << true << L{"10", "min"} << true;
-    QTest::newRow("sync on, minimum outlives states") << true << L{"10", "min", "7"} << true;
-    QTest::newRow("sync on, size request after minimum") << true << L{"10", "min", "size"} << false;
-    QTest::newRow("sync off, quiet state") << false << L{"6"} << false;
-    QTest::newRow("sync off, minimum request") << false << L{"10", "min"} << true;
-    QTest::newRow("sync off, states do not show the text") << false << L{"10", "min", "7"} << true;
-    QTest::newRow("sync off, size request") << false << L{"10", "min", "7", "size"} << false;
+        << true << L{QStringLiteral("6"), QStringLiteral("min"), QStringLiteral("size")} << true;
+    QTest::newRow("sync on, minimum request")
+        << true << L{QStringLiteral("10"), QStringLiteral("min")} << true;
+    QTest::newRow("sync on, minimum outlives states")
+        << true << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("7")} << true;
+    QTest::newRow("sync on, size request after minimum")
+        << true << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("size")} << false;
+    QTest::newRow("sync off, quiet state") << false << L{QStringLiteral("6")} << false;
+    QTest::newRow("sync off, minimum request")
+        << false << L{QStringLiteral("10"), QStringLiteral("min")} << true;
+    QTest::newRow("sync off, states do not show the text")
+        << false << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("7")} << true;
+    QTest::newRow("sync off, size request") << false
+                                            << L{QStringLiteral("10"), QStringLiteral("min"),
+                                                 QStringLiteral("7"), QStringLiteral("size")}
+                                            << false;
 }
 
 void TestFileStateButtonSizing::textHidden() {
@@ -283,7 +292,7 @@ void TestFileStateButtonSizing::widthChangeIsAnnouncedOnce() {
     QCOMPARE(hidden.last().at(0).toBool(), false);
     QCOMPARE(notifications(), 1);
     QCOMPARE(host->journal.calls.filter(QStringLiteral("displayStateChanged")),
-             QStringList{"ButtonView::notify displayStateChanged {}"});
+             QStringList{QStringLiteral("ButtonView::notify displayStateChanged {}")});
 
     // The same text again: no new width, nothing announced.
     showState(2, 10);

@@ -44,7 +44,8 @@ private:
 void TestFrameClock::initTestCase() {
     hostplatform::setProfile(QJsonObject{
         {QStringLiteral("dpiScale"), 1.0},
-        {QStringLiteral("dirs"), QJsonObject{{QStringLiteral("resources"), VDR_RESOURCES_DIR}}}});
+        {QStringLiteral("dirs"),
+         QJsonObject{{QStringLiteral("resources"), QStringLiteral(VDR_RESOURCES_DIR)}}}});
     QVERIFY(KCAUiHandler::instance()->init());
 }
 

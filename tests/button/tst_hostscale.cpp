@@ -85,7 +85,7 @@ void TestHostScale::buttonStaysOnShowAtAHugeScale() {
     window.resize(1600, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString path = "/scale/huge.docx";
+    const QString path = QStringLiteral("/scale/huge.docx");
     getNotifyReceiverObj()->updateStateMgrInfo(
         button, path, {{QStringLiteral("filePath"), path}},
         {{QStringLiteral("cloudState"),
@@ -103,11 +103,12 @@ void TestHostScale::buttonStaysOnShowAtAHugeScale() {
 }
 
 void TestHostScale::outOfRangeIsSaidOnce() {
-    const QVector<vdrtest::CaughtMessage> said = catcher->of("zizuredarazar.scale");
+    const QVector<vdrtest::CaughtMessage> said = catcher->of(QStringLiteral("zizuredarazar.scale"));
     catcher.reset();
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().type, QtWarningMsg);
-    QVERIFY2(said.first().text.contains("beyond 0.5 to 8 times"), qPrintable(said.first().text));
+    QVERIFY2(said.first().text.contains(QStringLiteral("beyond 0.5 to 8 times")),
+             qPrintable(said.first().text));
 }
 
 VDR_TEST_MAIN(TestHostScale)

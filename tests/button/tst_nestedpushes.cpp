@@ -41,7 +41,8 @@ struct Window {
                     onHeard(state.cloudState.majorState);
             });
         receiver()->updateStateMgrInfo(
-            button, path, {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), "f-1"}},
+            button, path,
+            {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f-1")}},
             {{QStringLiteral("cloudState"), cloud(6)}}, {});
     }
 

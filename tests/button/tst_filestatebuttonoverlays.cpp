@@ -295,18 +295,20 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
     QTRY_VERIFY(onButton.paints > 0);
     // The backdrop that follows the button's paint is in place.
     QTRY_VERIFY(!backdropPending(button));
+    overlay->removeEventFilter(&onOverlay);
+    const QImage start = shownPicture(overlay);
+    overlay->installEventFilter(&onOverlay);
     QCoreApplication::processEvents();
     onButton.paints = 0;
     onOverlay.paints = 0;
 
-    // Each step on the clock shows a new picture and repaints the overlay.
-    for (int i = 1; i <= 5; ++i) {
-        const QImage before = shownPicture(overlay);
-        stepOnce(overlay, style2024 ? 100 : 67);
-        QVERIFY(shownPicture(overlay) != before);
-        QTRY_VERIFY(onOverlay.paints >= i);
-    }
+    // The clock's own timer steps the overlay, which repaints itself alone.
+    // (A grab would paint it too: the pictures are taken outside the count.)
+    QTRY_VERIFY_WITH_TIMEOUT(onOverlay.paints >= 5, 5000);
     QCOMPARE(onButton.paints, 0);
+    button->removeEventFilter(&onButton);
+    overlay->removeEventFilter(&onOverlay);
+    QVERIFY(shownPicture(overlay) != start);
 }
 
 void TestFileStateButtonOverlays::resentTransferKeepsAnimating_data() {

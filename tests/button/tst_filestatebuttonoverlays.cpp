@@ -5,11 +5,17 @@
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
+#include "host/kapplication.h"
+#include "host/kappskin.h"
 #include "host/kdrawhelper.h"
+#include "host/kskin.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "platform/shell/khoststyle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -28,6 +34,39 @@ public:
         KHostStyle::drawComplexControl(control, option, painter, widget);
     }
     mutable QList<KStyleOptionToolButton> options;
+};
+
+// A skin package of the host whose overlay artwork is empty: the overlays
+// then show what lies beneath them and nothing else. Registered while it
+// lives.
+class EmptyOverlayArt {
+public:
+    EmptyOverlayArt() {
+        QDir(dir.path()).mkpath(QStringLiteral("icons"));
+        for (const char* name : {"cloud_sync_kca_arrow_upload", "cloud_sync_kca_arrow_download",
+                                 "cloud_sync_kca_arrow_rotate"}) {
+            QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(QLatin1String(name))));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>");
+        }
+        KSkin* skin = liteSkin();
+        registered = skin && skin->addSubPackage(name(), dir.path(), QString());
+    }
+    ~EmptyOverlayArt() {
+        if (KSkin* skin = liteSkin())
+            skin->removeSubPackage(name());
+    }
+    bool registered = false;
+
+private:
+    static QString name() { return QStringLiteral("emptyoverlays"); }
+    static KSkin* liteSkin() {
+        KApplication* app = KApplication::hostInstance();
+        KAppSkin* appSkin = app ? app->skin() : nullptr;
+        return appSkin ? appSkin->liteSkin() : nullptr;
+    }
+    QTemporaryDir dir;
 };
 
 class PaintCounter : public QObject {
@@ -395,6 +434,8 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
         parent->setAutoFillBackground(true);
     }
     applySwitches(Switches{false, false, style2024});
+    const EmptyOverlayArt empty;
+    QVERIFY(empty.registered);
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(major);
@@ -403,13 +444,11 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
         KCADynamicOptimizedWidget* rotating = rotatingOf(button);
         QVERIFY(rotating);
         rotating->setRotating(false);
-        ButtonTestProbe::clearPicture(rotating);
         overlay = rotating;
     } else {
         KCADynamicWidget* arrow = arrowOf(button);
         QVERIFY(arrow);
         arrow->setAnimating(false);
-        ButtonTestProbe::clearPicture(arrow);
         overlay = arrow;
     }
     const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
@@ -443,6 +482,8 @@ void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce_data() {
 void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
     QFETCH(bool, style2024);
     applySwitches(Switches{false, false, style2024});
+    const EmptyOverlayArt empty;
+    QVERIFY(empty.registered);
     parent->resize(640, 80);
     QLinearGradient shade(0, 0, parent->width(), parent->height());
     shade.setColorAt(0, QColor(250, 250, 255));
@@ -467,13 +508,11 @@ void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
             KCADynamicOptimizedWidget* rotating = rotatingOf(b);
             QVERIFY(rotating);
             rotating->setRotating(false);
-            ButtonTestProbe::clearPicture(rotating);
             overlays << rotating;
         } else {
             KCADynamicWidget* arrow = arrowOf(b);
             QVERIFY(arrow);
             arrow->setAnimating(false);
-            ButtonTestProbe::clearPicture(arrow);
             overlays << arrow;
         }
     }
@@ -571,8 +610,7 @@ void TestFileStateButtonOverlays::rotatingOverlayFollowsTheScale() {
     second->setRotating(false);
     QTRY_VERIFY(!backdropPending(other));
     const QImage turned = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ButtonTestProbe::clearPicture(second);
-    QImage expected = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = beneathOverlay(second);
     {
         QImage art(24, 24, QImage::Format_ARGB32_Premultiplied);
         art.fill(Qt::transparent);

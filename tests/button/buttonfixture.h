@@ -13,14 +13,20 @@
 #include "frame/featureswitches.h"
 #include "frame/kcauihandler.h"
 #include "frame/settings.h"
+#include "host/kapplication.h"
+#include "host/kappskin.h"
 #include "host/kdrawhelper.h"
+#include "host/kskin.h"
 #include "host/kvexcloudsettings.h"
 #include "platform/hostplatform.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,10 +41,6 @@ struct ButtonTestProbe {
     // refresher offers no way to make one due without moving the clock.
     static void refreshUpdateTime(KCAFileStateButton* b) { b->refreshUpdateTimeText(); }
 
-    // The overlay with its moving picture taken away shows the backdrop
-    // alone; no skin lacks the overlay's artwork but keeps the button's.
-    static void clearPicture(KCADynamicWidget* w) { w->arrowPixmap = QPixmap(); }
-    static void clearPicture(KCADynamicOptimizedWidget* w) { w->pixmap = QPixmap(); }
     // A reloaded picture has the same pixels: only its identity tells it
     // was not rendered again.
     static qint64 pictureKey(const KCADynamicWidget* w) { return w->arrowPixmap.cacheKey(); }
@@ -166,6 +168,39 @@ inline double angleShown(KCADynamicOptimizedWidget* rotating, const QImage& bene
     }
     return best;
 }
+
+// A skin package of the host whose overlay artwork is empty: the overlays
+// then show what lies beneath them and nothing else. Registered while it
+// lives.
+class EmptyOverlayArt {
+public:
+    EmptyOverlayArt() {
+        QDir(dir.path()).mkpath(QStringLiteral("icons"));
+        for (const char* name : {"cloud_sync_kca_arrow_upload", "cloud_sync_kca_arrow_download",
+                                 "cloud_sync_kca_arrow_rotate"}) {
+            QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(QLatin1String(name))));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>");
+        }
+        KSkin* skin = liteSkin();
+        registered = skin && skin->addSubPackage(name(), dir.path(), QString());
+    }
+    ~EmptyOverlayArt() {
+        if (KSkin* skin = liteSkin())
+            skin->removeSubPackage(name());
+    }
+    bool registered = false;
+
+private:
+    static QString name() { return QStringLiteral("emptyoverlays"); }
+    static KSkin* liteSkin() {
+        KApplication* app = KApplication::hostInstance();
+        KAppSkin* appSkin = app ? app->skin() : nullptr;
+        return appSkin ? appSkin->liteSkin() : nullptr;
+    }
+    QTemporaryDir dir;
+};
 
 // Beats the frame clock until the overlay has taken one step, as the
 // clock's timer would.

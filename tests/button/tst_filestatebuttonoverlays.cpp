@@ -5,17 +5,11 @@
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
-#include "host/kapplication.h"
-#include "host/kappskin.h"
 #include "host/kdrawhelper.h"
-#include "host/kskin.h"
 #include "host/kstyleoptiontoolbutton.h"
 #include "platform/shell/khoststyle.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -34,39 +28,6 @@ public:
         KHostStyle::drawComplexControl(control, option, painter, widget);
     }
     mutable QList<KStyleOptionToolButton> options;
-};
-
-// A skin package of the host whose overlay artwork is empty: the overlays
-// then show what lies beneath them and nothing else. Registered while it
-// lives.
-class EmptyOverlayArt {
-public:
-    EmptyOverlayArt() {
-        QDir(dir.path()).mkpath(QStringLiteral("icons"));
-        for (const char* name : {"cloud_sync_kca_arrow_upload", "cloud_sync_kca_arrow_download",
-                                 "cloud_sync_kca_arrow_rotate"}) {
-            QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(QLatin1String(name))));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>");
-        }
-        KSkin* skin = liteSkin();
-        registered = skin && skin->addSubPackage(name(), dir.path(), QString());
-    }
-    ~EmptyOverlayArt() {
-        if (KSkin* skin = liteSkin())
-            skin->removeSubPackage(name());
-    }
-    bool registered = false;
-
-private:
-    static QString name() { return QStringLiteral("emptyoverlays"); }
-    static KSkin* liteSkin() {
-        KApplication* app = KApplication::hostInstance();
-        KAppSkin* appSkin = app ? app->skin() : nullptr;
-        return appSkin ? appSkin->liteSkin() : nullptr;
-    }
-    QTemporaryDir dir;
 };
 
 class PaintCounter : public QObject {

@@ -36,11 +36,6 @@ namespace zizuredarazar {
 
 // What a test cannot see from outside, each with the reason.
 struct ButtonTestProbe {
-    // The update-time refresher calls this once the wording of the shown time
-    // is due to change; a change of the time zone is no such moment, and the
-    // refresher offers no way to make one due without moving the clock.
-    static void refreshUpdateTime(KCAFileStateButton* b) { b->refreshUpdateTimeText(); }
-
     // A reloaded picture has the same pixels: only its identity tells it
     // was not rendered again.
     static qint64 pictureKey(const KCADynamicWidget* w) { return w->arrowPixmap.cacheKey(); }

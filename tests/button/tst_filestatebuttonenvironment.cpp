@@ -38,6 +38,14 @@ qint64 pinnedMSecs = 0;
 QDateTime pinnedClock() {
     return QDateTime::fromMSecsSinceEpoch(pinnedMSecs);
 }
+
+// The refresher's wake after the system clock was set back: every watched
+// time is worded again, in the zone in force now.
+void refresherWakesAfterClockSetBack() {
+    pinnedMSecs -= 2000;
+    KCAUpdateTimeRefresher::instance()->fireForTesting();
+    pinnedMSecs += 2000;
+}
 const QDateTime NoonUtc(QDate(2026, 7, 14), QTime(12, 0), Qt::UTC);
 
 QString secondsOf(const QDateTime& t) {
@@ -295,7 +303,7 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
 
     setZone("IST-5:30");
     if (byRefresh) {
-        ButtonTestProbe::refreshUpdateTime(button);
+        refresherWakesAfterClockSetBack();
     } else {
         push(button, Pushed{cloudState(2, 10, 0), pushed.item});
         push(button, pushed);
@@ -567,8 +575,7 @@ void TestFileStateButtonEnvironment::liveButtonsEqualFreshOnes() {
             break;
         default: {
             // The refresher's wake for every watched button.
-            for (const auto& entry : qAsConst(live))
-                ButtonTestProbe::refreshUpdateTime(entry.first);
+            refresherWakesAfterClockSetBack();
             log << QStringLiteral("refresh");
             break;
         }

@@ -70,8 +70,6 @@ KCAFileStateButton* TestFrameClock::openWindow(int major) {
     button->stateRelatedItem()->notifyStateChanged(
         cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     // The pictures compared are the overlay's over the button's look.
-    if (QTest::qWaitForWindowExposed(window))
-        (void)QTest::qWaitFor([button]() { return !backdropPending(button); });
     return button;
 }
 

@@ -85,8 +85,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    friend struct ButtonTestProbe;
-
     void onClickedWithoutMouse();
     void setStateDetail(const QString& detail);
     QString describeState(const DisplayInfo& info, const KCAStateInfo& state,

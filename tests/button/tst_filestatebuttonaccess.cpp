@@ -148,7 +148,7 @@ void TestFileStateButtonAccess::initTestCase() {
 
 void TestFileStateButtonAccess::init() {
     filePath = QStringLiteral("c:\\docs\\a%1.docx").arg(++files);
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearDcJournal();
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
@@ -203,12 +203,13 @@ void TestFileStateButtonAccess::showAndActivate() {
 }
 
 void TestFileStateButtonAccess::push(const QJsonObject& cloudState) {
-    pushState(QJsonObject(), QJsonObject{{"cloudState", cloudState}});
+    pushState(QJsonObject(), QJsonObject{{QStringLiteral("cloudState"), cloudState}});
 }
 
 void TestFileStateButtonAccess::pushState(const QJsonObject& extraItemInfo,
                                           const QJsonObject& state) {
-    QJsonObject itemInfo{{"filePath", filePath}, {"fileId", "f1"}};
+    QJsonObject itemInfo{{QStringLiteral("filePath"), filePath},
+                         {QStringLiteral("fileId"), QStringLiteral("f1")}};
     for (auto it = extraItemInfo.begin(); it != extraItemInfo.end(); ++it)
         itemInfo.insert(it.key(), it.value());
     QVERIFY(QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
@@ -257,7 +258,9 @@ void TestFileStateButtonAccess::activationDispatchesAsLeftClick() {
     QFETCH(int, dispatches);
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 6},
+                     {QStringLiteral("minorState"), 0}});
     host->journal.clear();
     hostplatform::clearDcJournal();
 
@@ -265,9 +268,9 @@ void TestFileStateButtonAccess::activationDispatchesAsLeftClick() {
 
     QStringList expected;
     for (int i = 0; i < dispatches; ++i)
-        expected << "ButtonView::notify btnClicked {}"
-                 << "ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6"
-                 << "CloudDataControl::isLocked f1";
+        expected << QStringLiteral("ButtonView::notify btnClicked {}")
+                 << QStringLiteral("ButtonView::showPanel 1 {\"contentType\":\"TypeVersion\"} M6")
+                 << QStringLiteral("CloudDataControl::isLocked f1");
     QCOMPARE(host->journal.calls, expected);
     QCOMPARE(clickEventCount(), dispatches);
 }
@@ -278,8 +281,8 @@ void TestFileStateButtonAccess::guardsHoldForEveryActivation_data() {
     for (const auto& [name, how] :
          {std::pair{"left click", Activation::Mouse}, std::pair{"Space", Activation::Space},
           std::pair{"accessible press", Activation::PressAction}}) {
-        QTest::addRow("%s, host loading", name) << how << QString("loading");
-        QTest::addRow("%s, never shown", name) << how << QString("never shown");
+        QTest::addRow("%s, host loading", name) << how << QStringLiteral("loading");
+        QTest::addRow("%s, never shown", name) << how << QStringLiteral("never shown");
     }
 }
 
@@ -296,7 +299,9 @@ void TestFileStateButtonAccess::guardsHoldForEveryActivation() {
         QCoreApplication::sendEvent(button, &hostEnable);
         QVERIFY(!button->isEnabled());
     }
-    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 6},
+                     {QStringLiteral("minorState"), 0}});
     host->journal.clear();
     hostplatform::clearDcJournal();
 
@@ -386,7 +391,9 @@ void TestFileStateButtonAccess::focusPolicyIsTheHostButtons() {
 void TestFileStateButtonAccess::keyboardFocusDrawsStyleFrame() {
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 7},
+                     {QStringLiteral("minorState"), 0}});
     document->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), document);
     const QImage unfocused = button->grab().toImage();
@@ -420,39 +427,48 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     const QDateTime when = QDateTime::currentDateTime().addSecs(-60);
     const QString seconds = QString::number(when.toSecsSinceEpoch());
     auto cloud = [](int a, int m, int n) {
-        return QJsonObject{{"assistState", a}, {"majorState", m}, {"minorState", n}};
+        return QJsonObject{{QStringLiteral("assistState"), a},
+                           {QStringLiteral("majorState"), m},
+                           {QStringLiteral("minorState"), n}};
     };
     QTest::newRow("synced, with its time")
-        << QJsonObject{{"newCloudVersionTime", seconds}}
-        << QJsonObject{{"cloudState", cloud(2, 6, 0)}}
-        << QStringLiteral("%1 Update").arg(when.toString("hh:mm"))
+        << QJsonObject{{QStringLiteral("newCloudVersionTime"), seconds}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}}
+        << QStringLiteral("%1 Update").arg(when.toString(QStringLiteral("hh:mm")))
         << Described + QStringLiteral("\nLast cloud update: %1 at %2")
-                           .arg(English.toString(when.date(), "dddd, MMMM d, yyyy"),
-                                English.toString(when.time(), "h:mm AP"));
+                           .arg(English.toString(when.date(), QStringLiteral("dddd, MMMM d, yyyy")),
+                                English.toString(when.time(), QStringLiteral("h:mm AP")));
     QTest::newRow("synced, time unknown")
-        << QJsonObject{{"newCloudVersionTime", "4294967295"}}
-        << QJsonObject{{"cloudState", cloud(2, 6, 0)}} << QStringLiteral("Updated") << Described;
+        << QJsonObject{{QStringLiteral("newCloudVersionTime"), QStringLiteral("4294967295")}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}} << QStringLiteral("Updated")
+        << Described;
     QTest::newRow("locked: holder and device")
         << QJsonObject()
-        << QJsonObject{{"cloudState", cloud(2, 6, 0)},
-                       {"lockInfo", QJsonObject{{"lockType", 1},
-                                                {"lockUserId", "alice"},
-                                                {"lockDevName", "ALICE-PC"}}}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)},
+                       {QStringLiteral("lockInfo"),
+                        QJsonObject{{QStringLiteral("lockType"), 1},
+                                    {QStringLiteral("lockUserId"), QStringLiteral("alice")},
+                                    {QStringLiteral("lockDevName"), QStringLiteral("ALICE-PC")}}}}
         << QStringLiteral("Is Locked")
         << Described + QStringLiteral("\nUser: alice\nDevice: ALICE-PC");
     QTest::newRow("co-edited: only the device known")
         << QJsonObject()
-        << QJsonObject{{"cloudState", cloud(2, 5, 0)},
-                       {"lockInfo", QJsonObject{{"lockType", 2}, {"lockDevName", "Tablet İ"}}}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 5, 0)},
+                       {QStringLiteral("lockInfo"),
+                        QJsonObject{{QStringLiteral("lockType"), 2},
+                                    {QStringLiteral("lockDevName"), QStringLiteral("Tablet İ")}}}}
         << QStringLiteral("Is Collaborating") << Described + QStringLiteral("\nDevice: Tablet İ");
     QTest::newRow("failure with message and code")
-        << QJsonObject{{"errMsg", "The cloud space is read-only"}, {"errCode", 507}}
-        << QJsonObject{{"cloudState", cloud(2, 19, 0)}} << QStringLiteral("Update Failed")
+        << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("The cloud space is read-only")},
+                       {QStringLiteral("errCode"), 507}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 19, 0)}}
+        << QStringLiteral("Update Failed")
         << Described + QStringLiteral("\nFailure: The cloud space is read-only\nError code 507");
     QTest::newRow("no failure detail outside an error")
-        << QJsonObject{{"errMsg", "stale"}, {"errCode", 3}}
-        << QJsonObject{{"cloudState", cloud(2, 7, 0)}} << QStringLiteral("Has New Version")
-        << Described;
+        << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("stale")},
+                       {QStringLiteral("errCode"), 3}}
+        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 7, 0)}}
+        << QStringLiteral("Has New Version") << Described;
 }
 
 // The description says what the button is about and what its name leaves
@@ -495,9 +511,12 @@ void TestFileStateButtonAccess::descriptionTimeIsSpeakable() {
     build();
     showAndActivate();
     const QDateTime when(QDate(2026, 12, 25), QTime(11, 5, 0));
-    pushState(QJsonObject{{"newCloudVersionTime", QString::number(when.toSecsSinceEpoch())}},
-              QJsonObject{{"cloudState",
-                           QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}}});
+    pushState(QJsonObject{{QStringLiteral("newCloudVersionTime"),
+                           QString::number(when.toSecsSinceEpoch())}},
+              QJsonObject{
+                  {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                             {QStringLiteral("majorState"), 6},
+                                                             {QStringLiteral("minorState"), 0}}}});
     QLocale::setDefault(before);
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
              Described + QStringLiteral("\nLast cloud update: ") + line);
@@ -512,11 +531,16 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     const QDateTime first = QDateTime::currentDateTime().addDays(-3);
     const QDateTime second = first.addSecs(-7200);
     const QJsonObject synced{
-        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}}};
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 6},
+                                                   {QStringLiteral("minorState"), 0}}}};
     const QJsonObject newer{
-        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}}}};
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 7},
+                                                   {QStringLiteral("minorState"), 0}}}};
     auto timeOf = [](const QDateTime& when) {
-        return QJsonObject{{"newCloudVersionTime", QString::number(when.toSecsSinceEpoch())}};
+        return QJsonObject{
+            {QStringLiteral("newCloudVersionTime"), QString::number(when.toSecsSinceEpoch())}};
     };
     auto timeLine = [this]() {
         return QAccessible::queryAccessibleInterface(button)
@@ -526,7 +550,8 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     const QLocale german(QLocale::German, QLocale::Germany);
     auto spokenForm = [german](const QLocale& locale, const QDateTime& when) {
         return locale.toString(when.date(), QLocale::LongFormat) + QStringLiteral(" at ") +
-               locale.toString(when.time(), locale == german ? "HH:mm" : "h:mm AP");
+               locale.toString(when.time(), locale == german ? QStringLiteral("HH:mm")
+                                                             : QStringLiteral("h:mm AP"));
     };
     const QLocale before;
     QLocale::setDefault(English);
@@ -551,7 +576,7 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     QLocale::setDefault(before);
     QCOMPARE(translatedLine, QStringLiteral("Cloud copy of %1, %2")
                                  .arg(English.toString(second.date(), QLocale::LongFormat),
-                                      English.toString(second.time(), "h:mm AP")));
+                                      English.toString(second.time(), QStringLiteral("h:mm AP"))));
 }
 
 // Each change of the detail is announced once, with the name change of the
@@ -563,19 +588,25 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
              Described);
     AccessibilityRecorder recorder;
     const QJsonObject locked{
-        {"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}}},
-        {"lockInfo", QJsonObject{{"lockType", 1}, {"lockUserId", "alice"}}}};
+        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
+                                                   {QStringLiteral("majorState"), 6},
+                                                   {QStringLiteral("minorState"), 0}}},
+        {QStringLiteral("lockInfo"),
+         QJsonObject{{QStringLiteral("lockType"), 1},
+                     {QStringLiteral("lockUserId"), QStringLiteral("alice")}}}};
 
     pushState(QJsonObject(), locked);
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
-    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is Locked"});
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{QStringLiteral("Is Locked")});
 
     recorder.clear();
     pushState(QJsonObject(), locked);
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 0);
 
     // The holder changes, the text does not: the description alone is news.
-    pushState(QJsonObject(), QJsonObject{{"lockInfo", QJsonObject{{"lockUserId", "bob"}}}});
+    pushState(QJsonObject(),
+              QJsonObject{{QStringLiteral("lockInfo"),
+                           QJsonObject{{QStringLiteral("lockUserId"), QStringLiteral("bob")}}}});
     QCOMPARE(recorder.events(button, QAccessible::DescriptionChanged).size(), 1);
     QCOMPARE(recorder.namesAnnounced(button), QStringList());
     QCOMPARE(button->accessibleDescription(), Described + QStringLiteral("\nUser: bob"));
@@ -584,13 +615,17 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
 void TestFileStateButtonAccess::ownToolTipIsDescription() {
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 7},
+                     {QStringLiteral("minorState"), 0}});
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
 
     button->setToolTip(QStringLiteral("A newer version is in the cloud"));
     QCOMPARE(iface->text(QAccessible::Description),
              QStringLiteral("A newer version is in the cloud"));
-    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 10},
+                     {QStringLiteral("minorState"), 0}});
     QCOMPARE(iface->text(QAccessible::Description),
              QStringLiteral("A newer version is in the cloud"));
 
@@ -624,9 +659,11 @@ void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
                                             .arg(lock);
                     }
     nameless.removeDuplicates();
-    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(", ")));
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(QStringLiteral(", "))));
 
-    push(QJsonObject{{"assistState", 2}, {"majorState", 2}, {"minorState", 203}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 2},
+                     {QStringLiteral("minorState"), 203}});
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
              QStringLiteral("Connection failure"));
 }
@@ -653,12 +690,16 @@ TestFileStateButtonAccess::announcements(const AccessibilityRecorder& recorder) 
 void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 7},
+                     {QStringLiteral("minorState"), 0}});
     focusButton();
     QCoreApplication::processEvents();
     AccessibilityRecorder recorder;
 
-    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 10},
+                     {QStringLiteral("minorState"), 0}});
     QCOMPARE(announcements(recorder).size(), 0);
     QCoreApplication::processEvents();
     QList<AccessibleEventRecord> told = announcements(recorder);
@@ -672,18 +713,28 @@ void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
     QCOMPARE(notice->parent()->object(), button.data());
 
     recorder.clear();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 13}, {"minorState", 0}});
-    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 13},
+                     {QStringLiteral("minorState"), 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 6},
+                     {QStringLiteral("minorState"), 0}});
     QCoreApplication::processEvents();
     told = announcements(recorder);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Updated"));
 
     recorder.clear();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 13}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 13},
+                     {QStringLiteral("minorState"), 0}});
     QCoreApplication::processEvents();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 14}, {"minorState", 0}});
-    push(QJsonObject{{"assistState", 2}, {"majorState", 14}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 14},
+                     {QStringLiteral("minorState"), 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 14},
+                     {QStringLiteral("minorState"), 0}});
     QCoreApplication::processEvents();
     told = announcements(recorder);
     QCOMPARE(told.size(), 1);
@@ -695,15 +746,19 @@ void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
 void TestFileStateButtonAccess::announcementNeedsTheFocus() {
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 7},
+                     {QStringLiteral("minorState"), 0}});
     document->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), document);
     AccessibilityRecorder recorder;
 
-    push(QJsonObject{{"assistState", 2}, {"majorState", 10}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 10},
+                     {QStringLiteral("minorState"), 0}});
     QCoreApplication::processEvents();
     QCOMPARE(announcements(recorder).size(), 0);
-    QCOMPARE(recorder.namesAnnounced(button), QStringList{"Is In Conflict"});
+    QCOMPARE(recorder.namesAnnounced(button), QStringList{QStringLiteral("Is In Conflict")});
 }
 
 // The toast is spoken last and would cut a notice told before it short: it
@@ -711,7 +766,9 @@ void TestFileStateButtonAccess::announcementNeedsTheFocus() {
 void TestFileStateButtonAccess::toastSaysTheChangeThatRaisedIt() {
     build();
     showAndActivate();
-    push(QJsonObject{{"assistState", 2}, {"majorState", 7}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 7},
+                     {QStringLiteral("minorState"), 0}});
     focusButton();
     QCoreApplication::processEvents();
     AccessibilityRecorder recorder;
@@ -729,9 +786,13 @@ void TestFileStateButtonAccess::toastSaysTheChangeThatRaisedIt() {
 
 // The connection is lost after the start-up grace: the road a user meets.
 KLiteToastWidget* TestFileStateButtonAccess::raiseConnectionToast() {
-    push(QJsonObject{{"assistState", 2}, {"majorState", 6}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 6},
+                     {QStringLiteral("minorState"), 0}});
     fakeNow += 20000;
-    push(QJsonObject{{"assistState", 2}, {"majorState", 1}, {"minorState", 0}});
+    push(QJsonObject{{QStringLiteral("assistState"), 2},
+                     {QStringLiteral("majorState"), 1},
+                     {QStringLiteral("minorState"), 0}});
     const QList<KLiteToastWidget*> toasts = window->findChildren<KLiteToastWidget*>();
     return toasts.size() == 1 ? toasts.first() : nullptr;
 }

@@ -56,6 +56,22 @@ QString secondsOf(const QDateTime& t) {
 
 const QDateTime Noon(QDate(2026, 7, 14), QTime(12, 0));
 
+// Whether the button, laid out now with sync assist on, hides its text for
+// the state it mapped last: the compaction the mapping chose, which shows
+// only with sync assist. The switches in force come back afterwards.
+bool hidesTextForMappedState(KCAFileStateButton* b, const Switches& inForce) {
+    applySwitches(Switches{true, inForce.shareV2, inForce.style2024});
+    b->applyLength(false);
+    const bool hidden = b->buttonStyle() == 1 && b->maximumWidth() == 24 &&
+                        b->toolButtonStyle() == Qt::ToolButtonIconOnly;
+    applySwitches(inForce);
+    return hidden;
+}
+
+QImage lookOf(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Step>)
@@ -107,7 +123,7 @@ private:
 };
 
 void TestFileStateButtonDisplay::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearLogJournal();
     applySwitches(Switches());
     KCAUiHandler::instance()->setPanelControl(nullptr);
@@ -148,198 +164,208 @@ void TestFileStateButtonDisplay::makeDisplayInfo_data() {
     row("1 new, sync off") << false << false
                            << cloudState(Assist::Established, Major::Synced, Minor::None,
                                          Lock::LockedByNonPc, true)
-                           << hist << id << int(DisplayType::NotUploaded) << QString("Not Upload")
-                           << false;
+                           << hist << id << int(DisplayType::NotUploaded)
+                           << QStringLiteral("Not Upload") << false;
     row("1 new, sync on") << true << false
                           << cloudState(Assist::Established, Major::Synced, Minor::None,
                                         Lock::LockedByNonPc, true)
-                          << hist << id << int(DisplayType::NotUploaded) << QString("Not Upload")
-                          << true;
+                          << hist << id << int(DisplayType::NotUploaded)
+                          << QStringLiteral("Not Upload") << true;
     // rule 2: a history version outranks locks, offline and errors
     row("2 history over lock") << false << false
                                << cloudState(Assist::Established, Major::Synced, Minor::None,
                                              Lock::LockedByNonPc)
                                << hist << id << int(DisplayType::HistoryVersion)
-                               << QString("History Version") << false;
+                               << QStringLiteral("History Version") << false;
     row("2 history over offline") << true << false
                                   << cloudState(Assist::Disconnected, Major::Offline, Minor::None)
                                   << hist << id << int(DisplayType::HistoryVersion)
-                                  << QString("History Version") << false;
+                                  << QStringLiteral("History Version") << false;
     // rule 3: co-editing
     row("3 M3 L2 sync off") << false << false
                             << cloudState(Assist::Established, Major::NotUploaded, Minor::None,
                                           Lock::CoEdited)
                             << none << id << int(DisplayType::Collaborating)
-                            << QString("Is Collaborating") << false;
+                            << QStringLiteral("Is Collaborating") << false;
     row("3 M6 L2 dirty sync off") << false << false
                                   << cloudState(Assist::Established, Major::Synced, Minor::None,
                                                 Lock::CoEdited, false, true)
                                   << none << id << int(DisplayType::Collaborating)
-                                  << QString("Is Collaborating") << false;
+                                  << QStringLiteral("Is Collaborating") << false;
     row("3 M5 L2 sync on") << true << false
                            << cloudState(Assist::Established, Major::Connecting, Minor::None,
                                          Lock::CoEdited)
-                           << none << id << int(DisplayType::Locked) << QString("Is Locked")
+                           << none << id << int(DisplayType::Locked) << QStringLiteral("Is Locked")
                            << false;
     // rule 4: locks
     row("4 M5 L1") << false << false
                    << cloudState(Assist::Established, Major::Connecting, Minor::ReadyToUpload,
                                  Lock::LockedByNonPc)
-                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+                   << none << id << int(DisplayType::Locked) << QStringLiteral("Is Locked")
+                   << false;
     row("4 M6 L3") << true << false
                    << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::LockedByPc)
-                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+                   << none << id << int(DisplayType::Locked) << QStringLiteral("Is Locked")
+                   << false;
     row("4 M3 L4") << false << false
                    << cloudState(Assist::Established, Major::NotUploaded, Minor::None,
                                  Lock::LockedOther)
-                   << none << id << int(DisplayType::Locked) << QString("Is Locked") << false;
+                   << none << id << int(DisplayType::Locked) << QStringLiteral("Is Locked")
+                   << false;
     row("4 lock outside 3/5/6 does not count")
         << false << false
         << cloudState(Assist::Established, Major::Conflict, Minor::None, Lock::LockedByNonPc)
-        << none << id << int(DisplayType::Conflict) << QString("Is In Conflict") << false;
+        << none << id << int(DisplayType::Conflict) << QStringLiteral("Is In Conflict") << false;
     // rule 5: offline, before the assist error
     row("5 offline") << false << false
                      << cloudState(Assist::Established, Major::Offline, Minor::None) << none << id
-                     << int(DisplayType::Offline) << QString("Document Offline") << false;
+                     << int(DisplayType::Offline) << QStringLiteral("Document Offline") << false;
     row("5 offline over A3") << false << false
                              << cloudState(Assist::Disconnected, Major::Offline, Minor::None)
                              << none << id << int(DisplayType::Offline)
-                             << QString("Document Offline") << false;
+                             << QStringLiteral("Document Offline") << false;
     // rule 6: lost assistance
     row("6 A3") << true << false
                 << cloudState(Assist::Disconnected, Major::UpdateFailedUploading, Minor::None)
-                << none << id << int(DisplayType::Error) << QString("Connection failure") << false;
+                << none << id << int(DisplayType::Error) << QStringLiteral("Connection failure")
+                << false;
     // rule 7: no assistance yet: the query rule
     row("7 A0 querying, sync on") << true << false
                                   << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none
-                                  << id << int(DisplayType::Querying) << QString("Is Querying")
-                                  << true;
+                                  << id << int(DisplayType::Querying)
+                                  << QStringLiteral("Is Querying") << true;
     row("7 A1 querying, sync off")
         << false << false << cloudState(Assist::Querying, Major::Conflict, Minor::None) << none
-        << id << int(DisplayType::Querying) << QString("Is Querying") << false;
+        << id << int(DisplayType::Querying) << QStringLiteral("Is Querying") << false;
     row("7 A0 share v2 without file id")
         << false << true << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none << none
-        << int(DisplayType::NotUploaded) << QString("Not Upload") << false;
+        << int(DisplayType::NotUploaded) << QStringLiteral("Not Upload") << false;
     row("7 A0 share v2 with file id")
         << true << true << cloudState(Assist::Unknown, Major::Synced, Minor::None) << none << id
-        << int(DisplayType::Querying) << QString("Is Querying") << true;
+        << int(DisplayType::Querying) << QStringLiteral("Is Querying") << true;
     // rule 8: space full, unless modified
     row("8 space full") << true << false
                         << cloudState(Assist::Established, Major::Synced, Minor::CloudSpaceFull)
-                        << none << id << int(DisplayType::SpaceFull) << QString("cloudspace full")
-                        << false;
+                        << none << id << int(DisplayType::SpaceFull)
+                        << QStringLiteral("cloudspace full") << false;
     row("8 space full but dirty") << false << false
                                   << cloudState(Assist::Established, Major::Synced,
                                                 Minor::CloudSpaceFull, Lock::None, false, true)
                                   << none << id << int(DisplayType::NeedsUpdate)
-                                  << QString("Is Modified") << false;
+                                  << QStringLiteral("Is Modified") << false;
     // rule 9
     row("9 M1 m101") << false << false
                      << cloudState(Assist::Established, Major::NetworkFailure,
                                    Minor::NetworkException)
-                     << none << id << int(DisplayType::Error) << QString("NetworK Exception")
+                     << none << id << int(DisplayType::Error) << QStringLiteral("NetworK Exception")
                      << false;
     row("9 M1 m100") << false << false
                      << cloudState(Assist::Established, Major::NetworkFailure,
                                    Minor::NetworkConnectionFailure)
-                     << none << id << int(DisplayType::Error) << QString("Connection failure")
-                     << false;
+                     << none << id << int(DisplayType::Error)
+                     << QStringLiteral("Connection failure") << false;
     // rule 10
     row("10 M2 m200") << false << false
                       << cloudState(Assist::Established, Major::AccessFailure,
                                     Minor::AccessConnectionFailure)
-                      << none << id << int(DisplayType::Error) << QString("Connection failure")
-                      << false;
+                      << none << id << int(DisplayType::Error)
+                      << QStringLiteral("Connection failure") << false;
     row("10 M2 m201") << false << false
                       << cloudState(Assist::Established, Major::AccessFailure,
                                     Minor::FileNotInCloud)
-                      << none << id << int(DisplayType::Error) << QString("Access Failed") << false;
+                      << none << id << int(DisplayType::Error) << QStringLiteral("Access Failed")
+                      << false;
     row("10 M2 m202") << true << false
                       << cloudState(Assist::Established, Major::AccessFailure,
                                     Minor::PermissionDenied)
-                      << none << id << int(DisplayType::Error) << QString("Access Failed") << false;
+                      << none << id << int(DisplayType::Error) << QStringLiteral("Access Failed")
+                      << false;
     // An unlisted minor state reads as the connection failure its telemetry reports.
     row("10 M2 m203 falls back") << false << false
                                  << cloudState(Assist::Established, Major::AccessFailure, 203)
                                  << none << id << int(DisplayType::Error)
-                                 << QString("Connection failure") << false;
+                                 << QStringLiteral("Connection failure") << false;
     // rule 11
     row("11 M3, sync off") << false << false
                            << cloudState(Assist::Established, Major::NotUploaded,
                                          Minor::NotUploadedPlain)
-                           << none << id << int(DisplayType::NotUploaded) << QString("Not Upload")
-                           << false;
+                           << none << id << int(DisplayType::NotUploaded)
+                           << QStringLiteral("Not Upload") << false;
     row("11 M3, sync on") << true << false
                           << cloudState(Assist::Established, Major::NotUploaded,
                                         Minor::NotUploadedPlain)
-                          << none << id << int(DisplayType::NotUploaded) << QString("Not Upload")
-                          << true;
+                          << none << id << int(DisplayType::NotUploaded)
+                          << QStringLiteral("Not Upload") << true;
     // rule 12: being queried
     row("12 M4, sync on") << true << false
                           << cloudState(Assist::Established, Major::Querying, Minor::None) << none
-                          << id << int(DisplayType::Querying) << QString("Is Querying") << true;
+                          << id << int(DisplayType::Querying) << QStringLiteral("Is Querying")
+                          << true;
     row("12 M4 share v2 without file id")
         << false << true << cloudState(Assist::Established, Major::Querying, Minor::None) << none
-        << none << int(DisplayType::NotUploaded) << QString("Not Upload") << false;
+        << none << int(DisplayType::NotUploaded) << QStringLiteral("Not Upload") << false;
     // rule 13
     row("13 M5 m500") << true << false
                       << cloudState(Assist::Established, Major::Connecting, Minor::ReadyToUpload)
-                      << none << id << int(DisplayType::NeedsUpdate) << QString("To Upload")
+                      << none << id << int(DisplayType::NeedsUpdate) << QStringLiteral("To Upload")
                       << false;
     row("13 M5 connecting, sync on")
         << true << false << cloudState(Assist::Established, Major::Connecting, 501) << none << id
-        << int(DisplayType::Querying) << QString("Connecting") << true;
+        << int(DisplayType::Querying) << QStringLiteral("Connecting") << true;
     row("13 M5 connecting, sync off")
         << false << false << cloudState(Assist::Established, Major::Connecting, 501) << none << id
-        << int(DisplayType::Querying) << QString("Connecting") << false;
+        << int(DisplayType::Querying) << QStringLiteral("Connecting") << false;
     // rule 14
     row("14 M6 dirty") << true << false
                        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::None,
                                      false, true)
-                       << none << id << int(DisplayType::NeedsUpdate) << QString("Is Modified")
-                       << false;
+                       << none << id << int(DisplayType::NeedsUpdate)
+                       << QStringLiteral("Is Modified") << false;
     row("14 M6 synced, sync on") << true << false
                                  << cloudState(Assist::Established, Major::Synced, Minor::None)
-                                 << none << id << int(DisplayType::Synced) << QString("Updated")
-                                 << true;
+                                 << none << id << int(DisplayType::Synced)
+                                 << QStringLiteral("Updated") << true;
     row("14 M6 synced, sync off") << false << false
                                   << cloudState(Assist::Established, Major::Synced, Minor::None)
-                                  << none << id << int(DisplayType::Synced) << QString("Updated")
-                                  << false;
+                                  << none << id << int(DisplayType::Synced)
+                                  << QStringLiteral("Updated") << false;
     // rules 15 to 19
     row("15 M7") << true << false
                  << cloudState(Assist::Established, Major::NewerVersion, Minor::None) << none << id
-                 << int(DisplayType::NeedsUpdate) << QString("Has New Version") << false;
+                 << int(DisplayType::NeedsUpdate) << QStringLiteral("Has New Version") << false;
     row("16 M10") << true << false << cloudState(Assist::Established, Major::Conflict, Minor::None)
-                  << none << id << int(DisplayType::Conflict) << QString("Is In Conflict") << false;
+                  << none << id << int(DisplayType::Conflict) << QStringLiteral("Is In Conflict")
+                  << false;
     row("17 M13") << false << false
                   << cloudState(Assist::Established, Major::Uploading, Minor::None) << none << id
-                  << int(DisplayType::Uploading) << QString("Updating") << false;
+                  << int(DisplayType::Uploading) << QStringLiteral("Updating") << false;
     row("17 M15") << false << false
                   << cloudState(Assist::Established, Major::UploadWaiting, Minor::None) << none
-                  << id << int(DisplayType::Uploading) << QString("Updating") << false;
+                  << id << int(DisplayType::Uploading) << QStringLiteral("Updating") << false;
     row("17 M17") << true << false
                   << cloudState(Assist::Established, Major::UploadingOther, Minor::None) << none
-                  << id << int(DisplayType::Uploading) << QString("Updating") << false;
+                  << id << int(DisplayType::Uploading) << QStringLiteral("Updating") << false;
     row("18 M14") << false << false
                   << cloudState(Assist::Established, Major::DownloadWaiting, Minor::None) << none
-                  << id << int(DisplayType::Downloading) << QString("Updating") << false;
+                  << id << int(DisplayType::Downloading) << QStringLiteral("Updating") << false;
     row("18 M16") << false << false
                   << cloudState(Assist::Established, Major::Downloading, Minor::None) << none << id
-                  << int(DisplayType::Downloading) << QString("Updating") << false;
+                  << int(DisplayType::Downloading) << QStringLiteral("Updating") << false;
     row("18 M18") << true << false
                   << cloudState(Assist::Established, Major::DownloadWaitingOther, Minor::None)
-                  << none << id << int(DisplayType::Downloading) << QString("Updating") << false;
+                  << none << id << int(DisplayType::Downloading) << QStringLiteral("Updating")
+                  << false;
     row("19 M19") << false << false
                   << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None)
-                  << none << id << int(DisplayType::Error) << QString("Update Failed") << false;
+                  << none << id << int(DisplayType::Error) << QStringLiteral("Update Failed")
+                  << false;
     row("19 M20") << true << false
                   << cloudState(Assist::Established, Major::UpdateFailed, Minor::None) << none << id
-                  << int(DisplayType::Error) << QString("Update Failed") << false;
+                  << int(DisplayType::Error) << QStringLiteral("Update Failed") << false;
     // rule 20: nothing to show
     for (int major : {0, 8, 9, 11, 12, 22, 99}) {
         QTest::addRow("20 M%d", major) << true << false << cloudState(2, major, 0) << none << id
-                                       << int(DisplayType::None) << QString("") << false;
+                                       << int(DisplayType::None) << QStringLiteral("") << false;
     }
 }
 
@@ -353,18 +379,20 @@ void TestFileStateButtonDisplay::makeDisplayInfo() {
     QFETCH(QString, text);
     QFETCH(bool, compact);
 
-    applySwitches(Switches{syncAssist, shareV2, false});
+    const Switches switches{syncAssist, shareV2, false};
+    applySwitches(switches);
+    applyDisplayTypeSetting(1);
     KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\docs\\a.docx"), fileId);
     item.historyId = historyId;
 
     // A compact state first, so that a row without compaction shows it is cleared.
     button->makeDisplayInfo(cloudState(2, 3, 0), fileItem(item.filePath));
-    QCOMPARE(ButtonTestProbe::compactByState(button), syncAssist);
+    QCOMPARE(hidesTextForMappedState(button, switches), syncAssist);
 
     const DisplayInfo info = button->makeDisplayInfo(state, item);
     QCOMPARE(info.type, type);
     QCOMPARE(info.text, text);
-    QCOMPARE(ButtonTestProbe::compactByState(button), compact);
+    QCOMPARE(hidesTextForMappedState(button, switches), compact);
 }
 
 void TestFileStateButtonDisplay::handlerMemory_data() {
@@ -378,26 +406,27 @@ void TestFileStateButtonDisplay::handlerMemory_data() {
     const QString b = QStringLiteral("c:\\b.docx");
 
     QTest::newRow("first state is shown and adopted")
-        << QList<Step>{{a, 2, 10, 0}} << QString("Is In Conflict") << a << false
+        << QList<Step>{{a, 2, 10, 0}} << QStringLiteral("Is In Conflict") << a << false
         << QList<int>{2, 10, 0};
     QTest::newRow("query for the shown file keeps the display")
-        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 7}} << QString("Is In Conflict") << a << true
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 7}} << QStringLiteral("Is In Conflict") << a << true
         << QList<int>{2, 10, 0};
     QTest::newRow("after the query the next state shows normally")
-        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 2, 7, 0}} << QString("Has New Version") << a
-        << false << QList<int>{2, 7, 0};
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 2, 7, 0}}
+        << QStringLiteral("Has New Version") << a << false << QList<int>{2, 7, 0};
     QTest::newRow("query for another path is shown and adopted")
-        << QList<Step>{{a, 2, 10, 0}, {b, 2, 4, 0}} << QString("Is Querying") << b << false
+        << QList<Step>{{a, 2, 10, 0}, {b, 2, 4, 0}} << QStringLiteral("Is Querying") << b << false
         << QList<int>{2, 4, 0};
     QTest::newRow("assist 0 for the shown file only remembers")
-        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 0, 6, 3}} << QString("Is In Conflict") << a
-        << false << QList<int>{0, 6, 3};
+        << QList<Step>{{a, 2, 10, 0}, {a, 2, 4, 0}, {a, 0, 6, 3}}
+        << QStringLiteral("Is In Conflict") << a << false << QList<int>{0, 6, 3};
     QTest::newRow("assist 0 with major 0 for the shown file is shown")
-        << QList<Step>{{a, 2, 10, 0}, {a, 0, 0, 0}} << QString("Is Querying") << a << false
+        << QList<Step>{{a, 2, 10, 0}, {a, 0, 0, 0}} << QStringLiteral("Is Querying") << a << false
         << QList<int>{0, 0, 0};
     QTest::newRow("path comparison is exact")
         << QList<Step>{{a, 2, 10, 0}, {QStringLiteral("C:\\A.docx"), 2, 4, 0}}
-        << QString("Is Querying") << QString("C:\\A.docx") << false << QList<int>{2, 4, 0};
+        << QStringLiteral("Is Querying") << QStringLiteral("C:\\A.docx") << false
+        << QList<int>{2, 4, 0};
 }
 
 void TestFileStateButtonDisplay::handlerMemory() {
@@ -411,31 +440,33 @@ void TestFileStateButtonDisplay::handlerMemory() {
         show(s.path, cloudState(s.assist, s.major, s.minor));
 
     QCOMPARE(button->text(), text);
-    QCOMPARE(ButtonTestProbe::filePath(button), filePath);
-    QCOMPARE(ButtonTestProbe::hasStateBeforeChecking(button), hasBefore);
-    const KCACloudState kept = ButtonTestProbe::stateBeforeChecking(button);
-    QCOMPARE((QList<int>{kept.assistState, kept.majorState, kept.minorState}), before);
+    QCOMPARE(pathAskedAbout(button), filePath);
 
+    // A click reports the state from before the query while one runs.
     const QJsonObject json = button->stateBeforeCheckingJson();
+    QCOMPARE(!json.isEmpty(), hasBefore);
     if (hasBefore) {
-        QCOMPARE(json, (QJsonObject{{"assistState", before[0]},
-                                    {"majorState", before[1]},
-                                    {"minorState", before[2]}}));
+        QCOMPARE(json, (QJsonObject{{QStringLiteral("assistState"), before[0]},
+                                    {QStringLiteral("majorState"), before[1]},
+                                    {QStringLiteral("minorState"), before[2]}}));
     } else {
         QVERIFY(json.isEmpty());
     }
+    QCOMPARE(keptState(button), before);
 }
 
 void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
     const QString a = QStringLiteral("c:\\a.docx");
     show(a, cloudState(2, 13, 0));
-    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+    KCADynamicWidget* arrow = arrowOf(button);
     QVERIFY(arrow);
     QVERIFY(arrow->isAnimating());
     const QString text = button->text();
     const qint64 iconKey = button->icon().cacheKey();
-    const QImage fallback = ButtonTestProbe::fallbackPixmap(button).toImage();
+    // The skin is not loaded: the painted icon is the resource's.
+    QVERIFY(button->icon().isNull());
+    const QImage look = lookOf(button);
     const QSize maximum = button->maximumSize();
     const int style = button->buttonStyle();
     applyUserSetting(QStringLiteral("zizuredarAzarLog"), true);
@@ -445,24 +476,23 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
 
     QCOMPARE(button->text(), text);
     QCOMPARE(button->icon().cacheKey(), iconKey);
-    QCOMPARE(ButtonTestProbe::fallbackPixmap(button).toImage(), fallback);
+    QCOMPARE(lookOf(button), look);
     QCOMPARE(button->maximumSize(), maximum);
     QCOMPARE(button->buttonStyle(), style);
     QVERIFY(arrow->isVisibleTo(button));
     QVERIFY(arrow->isAnimating());
-    QVERIFY(!ButtonTestProbe::compactByState(button));
     QVERIFY(hostplatform::logJournal().isEmpty());
+    QVERIFY(!hidesTextForMappedState(button, Switches()));
     // The memory of the file moves on all the same.
-    QCOMPARE(ButtonTestProbe::filePath(button), a);
-    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 8);
-    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).minorState, 5);
+    QCOMPARE(pathAskedAbout(button), a);
+    QCOMPARE(keptState(button), (QList<int>{2, 8, 5}));
 }
 
 void TestFileStateButtonDisplay::emptyPathIsIgnored() {
     show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
     show(QString(), cloudState(2, 7, 0));
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
-    QCOMPARE(ButtonTestProbe::stateBeforeChecking(button).majorState, 10);
+    QCOMPARE(keptState(button).value(1), 10);
 }
 
 void TestFileStateButtonDisplay::logLineNamesPreviousState() {
@@ -478,12 +508,13 @@ void TestFileStateButtonDisplay::logLineNamesPreviousState() {
     }
     const QString where =
         QStringLiteral("virededurerozu [zizuredarazar::KCAFileStateButton::handleStateChanged]");
-    QCOMPARE(lines, (QStringList{
-                        where + "filePath=c:\\a.docx, displayInfo=3|Is In Conflict assistState=0 "
-                                "majorState=0 minorState=0",
-                        where + "filePath=c:\\a.docx, displayInfo=4|NetworK Exception "
-                                "assistState=2 majorState=10 minorState=1",
-                    }));
+    QCOMPARE(lines,
+             (QStringList{
+                 where + QStringLiteral("filePath=c:\\a.docx, displayInfo=3|Is In Conflict "
+                                        "assistState=0 majorState=0 minorState=0"),
+                 where + QStringLiteral("filePath=c:\\a.docx, displayInfo=4|NetworK Exception "
+                                        "assistState=2 majorState=10 minorState=1"),
+             }));
 }
 
 void TestFileStateButtonDisplay::updateTimeText_data() {
@@ -493,41 +524,48 @@ void TestFileStateButtonDisplay::updateTimeText_data() {
 
     const QDateTime now = Noon;
     const QString lastSecond =
-        QDateTime::fromSecsSinceEpoch(4294967294).toString("MM-dd") + " Update";
+        QDateTime::fromSecsSinceEpoch(4294967294).toString(QStringLiteral("MM-dd")) +
+        QStringLiteral(" Update");
     const QDateTime justAfterMidnight(now.date(), QTime(0, 10));
 
-    QTest::newRow("zero") << now << QString("0") << QString("Updated");
-    QTest::newRow("empty") << now << QString("") << QString("Updated");
-    QTest::newRow("invalid date-time") << now << QString("4294967295") << QString("Updated");
+    QTest::newRow("zero") << now << QStringLiteral("0") << QStringLiteral("Updated");
+    QTest::newRow("empty") << now << QStringLiteral("") << QStringLiteral("Updated");
+    QTest::newRow("invalid date-time")
+        << now << QStringLiteral("4294967295") << QStringLiteral("Updated");
     // What is not seconds since the epoch is no time: never "56 years ago".
-    QTest::newRow("double zero") << now << QString("00") << QString("Updated");
-    QTest::newRow("not a number") << now << QString("abc") << QString("Updated");
-    QTest::newRow("negative") << now << QString("-5") << QString("Updated");
-    QTest::newRow("beyond 32 bits") << now << QString("99999999999") << QString("Updated");
-    QTest::newRow("milliseconds") << now << QString("1766485320000") << QString("Updated");
-    QTest::newRow("the last second of 32 bits") << now << QString("4294967294") << lastSecond;
+    QTest::newRow("double zero") << now << QStringLiteral("00") << QStringLiteral("Updated");
+    QTest::newRow("not a number") << now << QStringLiteral("abc") << QStringLiteral("Updated");
+    QTest::newRow("negative") << now << QStringLiteral("-5") << QStringLiteral("Updated");
+    QTest::newRow("beyond 32 bits")
+        << now << QStringLiteral("99999999999") << QStringLiteral("Updated");
+    QTest::newRow("milliseconds") << now << QStringLiteral("1766485320000")
+                                  << QStringLiteral("Updated");
+    QTest::newRow("the last second of 32 bits")
+        << now << QStringLiteral("4294967294") << lastSecond;
     QTest::newRow("earlier today")
-        << now << secondsOf(QDateTime(now.date(), QTime(8, 5))) << QString("08:05 Update");
+        << now << secondsOf(QDateTime(now.date(), QTime(8, 5))) << QStringLiteral("08:05 Update");
     QTest::newRow("later today") << now << secondsOf(QDateTime(now.date(), QTime(23, 59)))
-                                 << QString("23:59 Update");
+                                 << QStringLiteral("23:59 Update");
     QTest::newRow("yesterday, 20 minutes earlier")
         << justAfterMidnight << secondsOf(justAfterMidnight.addSecs(-20 * 60))
-        << QString("07-13 Update");
+        << QStringLiteral("07-13 Update");
     QTest::newRow("tomorrow, 10 minutes later")
         << QDateTime(now.date(), QTime(23, 55))
         << secondsOf(QDateTime(now.date(), QTime(23, 55)).addSecs(10 * 60))
-        << QString("07-15 Update");
+        << QStringLiteral("07-15 Update");
     QTest::newRow("three days ahead")
-        << now << secondsOf(now.addDays(3)) << QString("07-17 Update");
+        << now << secondsOf(now.addDays(3)) << QStringLiteral("07-17 Update");
     QTest::newRow("two years ahead")
-        << now << secondsOf(now.addYears(2)) << QString("07-14 Update");
-    QTest::newRow("10 days ago") << now << secondsOf(now.addDays(-10)) << QString("07-04 Update");
-    QTest::newRow("29 days ago") << now << secondsOf(now.addDays(-29)) << QString("06-15 Update");
+        << now << secondsOf(now.addYears(2)) << QStringLiteral("07-14 Update");
+    QTest::newRow("10 days ago") << now << secondsOf(now.addDays(-10))
+                                 << QStringLiteral("07-04 Update");
+    QTest::newRow("29 days ago") << now << secondsOf(now.addDays(-29))
+                                 << QStringLiteral("06-15 Update");
     // Without a catalogue the source texts show, numbers and all.
     QTest::newRow("45 days ago") << now << secondsOf(now.addDays(-45))
-                                 << QString("1 months ago  Update");
+                                 << QStringLiteral("1 months ago  Update");
     QTest::newRow("400 days ago") << now << secondsOf(now.addDays(-400))
-                                  << QString("1 years ago  Update");
+                                  << QStringLiteral("1 years ago  Update");
 }
 
 void TestFileStateButtonDisplay::updateTimeText() {
@@ -570,7 +608,8 @@ void TestFileStateButtonDisplay::updateTimeWordingChangesAtItsBoundary() {
     const QDateTime due = KCAUpdateTimeRefresher::nextWordingChange(when, now);
     QVERIFY(due > now);
     QCOMPARE(textAt(due.addMSecs(-1)), textAt(now));
-    QVERIFY2(textAt(due) != textAt(now), qPrintable(textAt(now) + " at " + due.toString()));
+    QVERIFY2(textAt(due) != textAt(now),
+             qPrintable(textAt(now) + QStringLiteral(" at ") + due.toString()));
 }
 
 // A time pushed again is worded for the moment of the push, whether or not the
@@ -612,14 +651,15 @@ void TestFileStateButtonDisplay::updateTimeUsesNumerusForms_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("daysAgo");
     QTest::addColumn<QString>("text");
-    QTest::newRow("en, 1 month") << "en_US" << 45 << QString("Saved 1 month ago");
-    QTest::newRow("en, 2 months") << "en_US" << 75 << QString("Saved 2 months ago");
-    QTest::newRow("en, 1 year") << "en_US" << 400 << QString("Saved 1 year ago");
-    QTest::newRow("en, 2 years") << "en_US" << 800 << QString("Saved 2 years ago");
-    QTest::newRow("de, 1 month") << "de_DE" << 45 << QString("vor 1 Monat aktualisiert");
-    QTest::newRow("de, 11 months") << "de_DE" << 340 << QString("vor 11 Monaten aktualisiert");
-    QTest::newRow("de, 1 year") << "de_DE" << 400 << QString("vor 1 Jahr aktualisiert");
-    QTest::newRow("de, 3 years") << "de_DE" << 1100 << QString("vor 3 Jahren aktualisiert");
+    QTest::newRow("en, 1 month") << "en_US" << 45 << QStringLiteral("Saved 1 month ago");
+    QTest::newRow("en, 2 months") << "en_US" << 75 << QStringLiteral("Saved 2 months ago");
+    QTest::newRow("en, 1 year") << "en_US" << 400 << QStringLiteral("Saved 1 year ago");
+    QTest::newRow("en, 2 years") << "en_US" << 800 << QStringLiteral("Saved 2 years ago");
+    QTest::newRow("de, 1 month") << "de_DE" << 45 << QStringLiteral("vor 1 Monat aktualisiert");
+    QTest::newRow("de, 11 months")
+        << "de_DE" << 340 << QStringLiteral("vor 11 Monaten aktualisiert");
+    QTest::newRow("de, 1 year") << "de_DE" << 400 << QStringLiteral("vor 1 Jahr aktualisiert");
+    QTest::newRow("de, 3 years") << "de_DE" << 1100 << QStringLiteral("vor 3 Jahren aktualisiert");
 }
 
 void TestFileStateButtonDisplay::updateTimeUsesNumerusForms() {
@@ -655,13 +695,17 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
         QString after;
     };
     const QList<Shown> times = {
-        {QDateTime(day, QTime(10, 42)), "10:42 Update", day.toString("MM-dd") + " Update"},
-        {QDateTime(day.addDays(-29), QTime(9, 0)), day.addDays(-29).toString("MM-dd") + " Update",
-         "1 months ago  Update"},
-        {QDateTime(day.addDays(1), QTime(8, 0)), day.addDays(1).toString("MM-dd") + " Update",
-         "08:00 Update"},
-        {QDateTime(day.addDays(-3), QTime(8, 0)), day.addDays(-3).toString("MM-dd") + " Update",
-         day.addDays(-3).toString("MM-dd") + " Update"},
+        {QDateTime(day, QTime(10, 42)), QStringLiteral("10:42 Update"),
+         day.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update")},
+        {QDateTime(day.addDays(-29), QTime(9, 0)),
+         day.addDays(-29).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         QStringLiteral("1 months ago  Update")},
+        {QDateTime(day.addDays(1), QTime(8, 0)),
+         day.addDays(1).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         QStringLiteral("08:00 Update")},
+        {QDateTime(day.addDays(-3), QTime(8, 0)),
+         day.addDays(-3).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"),
+         day.addDays(-3).toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update")},
     };
     auto* layout = new QVBoxLayout(parent);
     QList<QPointer<KCAFileStateButton>> buttons;
@@ -724,11 +768,12 @@ void TestFileStateButtonDisplay::updateTimeTextPassesTwoBoundariesInARow() {
     KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
     item.newCloudVersionTime = secondsOf(when);
     button->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
-    QCOMPARE(button->text(), when.toString("MM-dd") + " Update");
+    QCOMPARE(button->text(), when.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"));
 
     shiftRunning.start();
     QTRY_COMPARE(button->text(), QStringLiteral("08:00 Update"));
-    QTRY_COMPARE(button->text(), when.toString("MM-dd") + " Update");
+    QTRY_COMPARE(button->text(),
+                 when.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"));
     QVERIFY(KCAUpdateTimeRefresher::instance()->timerForTesting()->isActive());
 }
 
@@ -754,9 +799,9 @@ void TestFileStateButtonDisplay::germanTextShowsWhatInforms_data() {
     QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QString();
     QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QString();
     QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QString();
-    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QString("10:42");
-    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QString("07-11");
-    QTest::newRow("months ago") << cloudState(2, 6, 0) << 45 << QString("vor 1 Monat");
+    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QStringLiteral("10:42");
+    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QStringLiteral("07-11");
+    QTest::newRow("months ago") << cloudState(2, 6, 0) << 45 << QStringLiteral("vor 1 Monat");
 }
 
 // German words are longer than the room the button has: each state text is
@@ -777,26 +822,29 @@ void TestFileStateButtonDisplay::englishTextShowsWhole_data() {
     QTest::addColumn<int>("daysAgo"); // of the update time; -1: none
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QString("Querying");
-    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QString("Connecting");
-    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QString("Not in cloud");
-    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QString("In conflict");
-    QTest::newRow("connection failure") << cloudState(3, 6, 0) << -1 << QString("Unreachable");
-    QTest::newRow("network exception") << cloudState(2, 1, 101) << -1 << QString("No network");
-    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QString("No access");
-    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QString("Sync failed");
-    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QString("Saved");
-    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QString("Updating");
-    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QString("To upload");
-    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1 << QString("Modified");
-    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QString("New version");
-    QTest::newRow("history version") << cloudState(2, 6, 0) << -2 << QString("Old version");
-    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QString("Co-editing");
-    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QString("Locked");
-    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QString("Offline");
-    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QString("Cloud full");
-    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QString("Saved 10:42");
-    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QString("Saved 07-11");
+    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QStringLiteral("Querying");
+    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QStringLiteral("Connecting");
+    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QStringLiteral("Not in cloud");
+    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QStringLiteral("In conflict");
+    QTest::newRow("connection failure")
+        << cloudState(3, 6, 0) << -1 << QStringLiteral("Unreachable");
+    QTest::newRow("network exception")
+        << cloudState(2, 1, 101) << -1 << QStringLiteral("No network");
+    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QStringLiteral("No access");
+    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QStringLiteral("Sync failed");
+    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QStringLiteral("Saved");
+    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QStringLiteral("Updating");
+    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QStringLiteral("To upload");
+    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1
+                              << QStringLiteral("Modified");
+    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QStringLiteral("New version");
+    QTest::newRow("history version") << cloudState(2, 6, 0) << -2 << QStringLiteral("Old version");
+    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QStringLiteral("Co-editing");
+    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QStringLiteral("Locked");
+    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QStringLiteral("Offline");
+    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QStringLiteral("Cloud full");
+    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QStringLiteral("Saved 10:42");
+    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QStringLiteral("Saved 07-11");
 }
 
 // At the platform's usual font every English state shows whole in the room
@@ -877,37 +925,43 @@ void TestFileStateButtonDisplay::iconPath_data() {
     const QString dir = QStringLiteral(":icons_svg/16x16/cloud_sync_kca_");
     struct Plain {
         int type;
-        const char* name;
+        QString name;
     };
     for (const Plain& p :
-         {Plain{DisplayType::Querying, "query"}, Plain{DisplayType::Conflict, "conflict"},
-          Plain{DisplayType::Error, "error"}, Plain{DisplayType::Synced, "ready"},
-          Plain{DisplayType::Uploading, "base"}, Plain{DisplayType::Downloading, "base"},
-          Plain{DisplayType::HistoryVersion, "history"},
-          Plain{DisplayType::Collaborating, "collab"}, Plain{DisplayType::Locked, "lock"},
-          Plain{DisplayType::Offline, "offline"},
-          Plain{DisplayType::SpaceFull, "update_overspacefullmac"}}) {
-        QTest::addRow("%d classic", p.type) << false << false << p.type << dir + p.name + ".svg";
+         {Plain{DisplayType::Querying, QStringLiteral("query")},
+          Plain{DisplayType::Conflict, QStringLiteral("conflict")},
+          Plain{DisplayType::Error, QStringLiteral("error")},
+          Plain{DisplayType::Synced, QStringLiteral("ready")},
+          Plain{DisplayType::Uploading, QStringLiteral("base")},
+          Plain{DisplayType::Downloading, QStringLiteral("base")},
+          Plain{DisplayType::HistoryVersion, QStringLiteral("history")},
+          Plain{DisplayType::Collaborating, QStringLiteral("collab")},
+          Plain{DisplayType::Locked, QStringLiteral("lock")},
+          Plain{DisplayType::Offline, QStringLiteral("offline")},
+          Plain{DisplayType::SpaceFull, QStringLiteral("update_overspacefullmac")}}) {
+        QTest::addRow("%d classic", p.type)
+            << false << false << p.type << dir + p.name + QStringLiteral(".svg");
         QTest::addRow("%d sync assist", p.type)
-            << true << false << p.type << dir + p.name + "_2023.svg";
-        QTest::addRow("%d 2024 style", p.type) << false << true << p.type << dir + p.name + ".svg";
+            << true << false << p.type << dir + p.name + QStringLiteral("_2023.svg");
+        QTest::addRow("%d 2024 style", p.type)
+            << false << true << p.type << dir + p.name + QStringLiteral(".svg");
     }
     QTest::newRow("2 classic") << false << false << int(DisplayType::NotUploaded)
-                               << dir + "local.svg";
+                               << dir + QStringLiteral("local.svg");
     QTest::newRow("2 sync assist")
-        << true << false << int(DisplayType::NotUploaded) << dir + "local_2023.svg";
+        << true << false << int(DisplayType::NotUploaded) << dir + QStringLiteral("local_2023.svg");
     QTest::newRow("2 2024 style") << false << true << int(DisplayType::NotUploaded)
-                                  << dir + "not_uploaded.svg";
-    QTest::newRow("2 2024 style and sync assist")
-        << true << true << int(DisplayType::NotUploaded) << dir + "not_uploaded.svg";
+                                  << dir + QStringLiteral("not_uploaded.svg");
+    QTest::newRow("2 2024 style and sync assist") << true << true << int(DisplayType::NotUploaded)
+                                                  << dir + QStringLiteral("not_uploaded.svg");
     QTest::newRow("8 classic") << false << false << int(DisplayType::NeedsUpdate)
-                               << dir + "update.svg";
-    QTest::newRow("8 sync assist")
-        << true << false << int(DisplayType::NeedsUpdate) << dir + "update_2023.svg";
+                               << dir + QStringLiteral("update.svg");
+    QTest::newRow("8 sync assist") << true << false << int(DisplayType::NeedsUpdate)
+                                   << dir + QStringLiteral("update_2023.svg");
     QTest::newRow("8 2024 style and sync assist")
-        << true << true << int(DisplayType::NeedsUpdate) << dir + "update_2024.svg";
+        << true << true << int(DisplayType::NeedsUpdate) << dir + QStringLiteral("update_2024.svg");
     QTest::newRow("0 takes type 2's icon")
-        << true << false << int(DisplayType::None) << dir + "local_2023.svg";
+        << true << false << int(DisplayType::None) << dir + QStringLiteral("local_2023.svg");
 }
 
 void TestFileStateButtonDisplay::iconPath() {
@@ -927,14 +981,14 @@ void TestFileStateButtonDisplay::skinIconIsSetOnTheButton_data() {
     QTest::addColumn<QString>("skinIcon");
 
     QTest::newRow("classic") << false << false << cloudState(2, 10, 0)
-                             << QString("cloud_sync_kca_conflict");
+                             << QStringLiteral("cloud_sync_kca_conflict");
     QTest::newRow("sync assist") << true << false << cloudState(2, 6, 0)
-                                 << QString("cloud_sync_kca_ready_2023");
+                                 << QStringLiteral("cloud_sync_kca_ready_2023");
     QTest::newRow("2024 style, not uploaded")
-        << false << true << cloudState(2, 3, 0) << QString("cloud_sync_kca_not_uploaded");
+        << false << true << cloudState(2, 3, 0) << QStringLiteral("cloud_sync_kca_not_uploaded");
     QTest::newRow("2024 style and sync assist, modified")
         << true << true << cloudState(2, 6, 0, 0, false, true)
-        << QString("cloud_sync_kca_update_2024");
+        << QStringLiteral("cloud_sync_kca_update_2024");
 }
 
 void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
@@ -950,13 +1004,12 @@ void TestFileStateButtonDisplay::skinIconIsSetOnTheButton() {
 
     // The skin is asked by the base name of the state's icon path.
     const QIcon expected = KDrawHelper::loadIcon(skinIcon, button, -1);
-    const bool fellBack = !ButtonTestProbe::fallbackPixmap(button).isNull();
     KCAUiHandler::instance()->uninit();
     QVERIFY(!expected.isNull());
+    // The skin's icon is on the button, so no fallback is painted in its place.
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->icon().pixmap(QSize(16, 16)).toImage(),
              expected.pixmap(QSize(16, 16)).toImage());
-    QVERIFY(!fellBack);
 }
 
 namespace {
@@ -1002,16 +1055,22 @@ void TestFileStateButtonDisplay::fallbackPixmapWhenSkinLacksIcon() {
     // No sub-package registered: the skin has none of the module's icons.
     show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
     QVERIFY(button->icon().isNull());
-    const QPixmap fallback = ButtonTestProbe::fallbackPixmap(button);
-    QVERIFY(!fallback.isNull());
-    QCOMPARE(fallback.size(), QSize(16, 16));
 
-    // The resource artwork itself, at the icon size.
-    const QImage expected =
-        KCAFileStateButton::renderSvgPixmap(
-            QStringLiteral(":icons_svg/16x16/cloud_sync_kca_conflict.svg"), QSize(16, 16))
-            .toImage();
-    QCOMPARE(fallback.toImage(), expected);
+    // The resource artwork itself, at the icon size, painted as a button with
+    // that icon paints it.
+    const QPixmap expected = KCAFileStateButton::renderSvgPixmap(
+        QStringLiteral(":icons_svg/16x16/cloud_sync_kca_conflict.svg"), QSize(16, 16));
+    QCOMPARE(expected.size(), QSize(16, 16));
+    auto* twin = new KCAFileStateButton(parent, 1);
+    twin->setIcon(QIcon(expected));
+    twin->setText(button->text());
+    twin->setButtonStyle(button->buttonStyle());
+    twin->setToolButtonStyle(button->toolButtonStyle());
+    twin->resize(button->size());
+    QCOMPARE(lookOf(button), lookOf(twin));
+    // Not a button without any icon.
+    twin->setIcon(QIcon());
+    QVERIFY(lookOf(button) != lookOf(twin));
 }
 
 void TestFileStateButtonDisplay::renderSvgPixmapOfMissingFileIsNull() {

@@ -38,6 +38,14 @@ qint64 pinnedMSecs = 0;
 QDateTime pinnedClock() {
     return QDateTime::fromMSecsSinceEpoch(pinnedMSecs);
 }
+
+// The refresher's wake after the system clock was set back: every watched
+// time is worded again, in the zone in force now.
+void refresherWakesAfterClockSetBack() {
+    pinnedMSecs -= 2000;
+    KCAUpdateTimeRefresher::instance()->fireForTesting();
+    pinnedMSecs += 2000;
+}
 const QDateTime NoonUtc(QDate(2026, 7, 14), QTime(12, 0), Qt::UTC);
 
 QString secondsOf(const QDateTime& t) {
@@ -71,7 +79,7 @@ Face faceOf(KCAFileStateButton* b) {
     Face f;
     f.text = b->text();
     const QPixmap picture =
-        b->icon().isNull() ? ButtonTestProbe::fallbackPixmap(b) : b->icon().pixmap(b->iconSize());
+        b->icon().isNull() ? b->grab() : b->icon().pixmap(b->iconSize()); // the painted fallback
     f.icon = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     f.iconSize = b->iconSize();
     f.width = b->maximumWidth();
@@ -88,7 +96,7 @@ QString differences(const Face& live, const Face& fresh) {
     QStringList out;
     auto differ = [&out](const char* what, const QString& a, const QString& b) {
         if (a != b)
-            out << QStringLiteral("%1: live \"%2\", fresh \"%3\"").arg(what, a, b);
+            out << QStringLiteral("%1: live \"%2\", fresh \"%3\"").arg(QLatin1String(what), a, b);
     };
     differ("text", live.text, fresh.text);
     differ("icon size",
@@ -119,6 +127,7 @@ Face freshFace(KCAFileStateButton* live, const Pushed* pushed) {
     fresh->show();
     if (pushed)
         push(fresh.get(), *pushed);
+    fresh->resize(live->size());
     return faceOf(fresh.get());
 }
 
@@ -128,13 +137,18 @@ class HostSkinPackage {
 public:
     HostSkinPackage() {
         QDir(dir.path()).mkpath(QStringLiteral("icons"));
-        const QStringList names = {
-            "cloud_sync_kca_query",    "cloud_sync_kca_local",
-            "cloud_sync_kca_conflict", "cloud_sync_kca_error",
-            "cloud_sync_kca_ready",    "cloud_sync_kca_base",
-            "cloud_sync_kca_update",   "cloud_sync_kca_history",
-            "cloud_sync_kca_collab",   "cloud_sync_kca_lock",
-            "cloud_sync_kca_offline",  "cloud_sync_kca_update_overspacefullmac"};
+        const QStringList names = {QStringLiteral("cloud_sync_kca_query"),
+                                   QStringLiteral("cloud_sync_kca_local"),
+                                   QStringLiteral("cloud_sync_kca_conflict"),
+                                   QStringLiteral("cloud_sync_kca_error"),
+                                   QStringLiteral("cloud_sync_kca_ready"),
+                                   QStringLiteral("cloud_sync_kca_base"),
+                                   QStringLiteral("cloud_sync_kca_update"),
+                                   QStringLiteral("cloud_sync_kca_history"),
+                                   QStringLiteral("cloud_sync_kca_collab"),
+                                   QStringLiteral("cloud_sync_kca_lock"),
+                                   QStringLiteral("cloud_sync_kca_offline"),
+                                   QStringLiteral("cloud_sync_kca_update_overspacefullmac")};
         for (const QString& name : names) {
             QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(name)));
             if (file.open(QIODevice::WriteOnly))
@@ -149,7 +163,7 @@ private:
     QTemporaryDir dir;
 };
 
-const char* const HostPackageName = "hostskin";
+const QString HostPackageName = QStringLiteral("hostskin");
 
 } // namespace
 
@@ -186,7 +200,7 @@ private:
 void TestFileStateButtonEnvironment::init() {
     hadZone = qEnvironmentVariableIsSet("TZ");
     zoneBefore = qgetenv("TZ");
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
     hostplatform::setValue(QStringLiteral("locale"), QStringLiteral("en_US"));
     applySwitches(Switches());
@@ -228,9 +242,9 @@ void TestFileStateButtonEnvironment::languageChangeIsShownAtOnce_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<KCAStateInfo>("state");
     QTest::addColumn<bool>("withTime");
-    for (const auto& way : {qMakePair(QString("en_US"), QString("de_DE")),
-                            qMakePair(QString("de_DE"), QString("en_US"))}) {
-        const QByteArray name = (way.first + " to " + way.second).toLatin1();
+    for (const auto& way : {qMakePair(QStringLiteral("en_US"), QStringLiteral("de_DE")),
+                            qMakePair(QStringLiteral("de_DE"), QStringLiteral("en_US"))}) {
+        const QByteArray name = (way.first + QStringLiteral(" to ") + way.second).toLatin1();
         QTest::addRow("%s, new version", name.constData())
             << way.first << way.second << cloudState(2, 7, 0) << false;
         QTest::addRow("%s, synchronised", name.constData())
@@ -289,7 +303,7 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
 
     setZone("IST-5:30");
     if (byRefresh) {
-        ButtonTestProbe::refreshUpdateTime(button);
+        refresherWakesAfterClockSetBack();
     } else {
         push(button, Pushed{cloudState(2, 10, 0), pushed.item});
         push(button, pushed);
@@ -421,9 +435,10 @@ void TestFileStateButtonEnvironment::tabPlaceKeepsTheHostOrder() {
         if (!w->objectName().isEmpty() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
-    QStringList expected{"MODULE", "H0", "H1", "H2", "doc"};
+    QStringList expected{QStringLiteral("MODULE"), QStringLiteral("H0"), QStringLiteral("H1"),
+                         QStringLiteral("H2"), QStringLiteral("doc")};
     if (withStatus)
-        expected << "status";
+        expected << QStringLiteral("status");
     QCOMPARE(order, expected);
 }
 
@@ -560,8 +575,7 @@ void TestFileStateButtonEnvironment::liveButtonsEqualFreshOnes() {
             break;
         default: {
             // The refresher's wake for every watched button.
-            for (const auto& entry : qAsConst(live))
-                ButtonTestProbe::refreshUpdateTime(entry.first);
+            refresherWakesAfterClockSetBack();
             log << QStringLiteral("refresh");
             break;
         }

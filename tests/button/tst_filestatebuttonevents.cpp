@@ -25,7 +25,9 @@ namespace {
 const QString filePath = QStringLiteral("c:\\docs\\a.docx");
 
 QJsonObject cloudStateJson(int assist, int major, int minor) {
-    return QJsonObject{{"assistState", assist}, {"majorState", major}, {"minorState", minor}};
+    return QJsonObject{{QStringLiteral("assistState"), assist},
+                       {QStringLiteral("majorState"), major},
+                       {QStringLiteral("minorState"), minor}};
 }
 
 // Sees the events that go on to the tool button's own handling: Qt hands an
@@ -80,7 +82,7 @@ void TestFileStateButtonEvents::initTestCase() {
 }
 
 void TestFileStateButtonEvents::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearDcJournal();
     hostplatform::clearLogJournal();
     applySwitches(Switches());
@@ -103,8 +105,9 @@ void TestFileStateButtonEvents::cleanup() {
 }
 
 void TestFileStateButtonEvents::push(const QJsonObject& cloudState) {
-    const QJsonObject itemInfo{{"filePath", filePath}, {"fileId", "f1"}};
-    const QJsonObject state{{"cloudState", cloudState}};
+    const QJsonObject itemInfo{{QStringLiteral("filePath"), filePath},
+                               {QStringLiteral("fileId"), QStringLiteral("f1")}};
+    const QJsonObject state{{QStringLiteral("cloudState"), cloudState}};
     QVERIFY(QMetaObject::invokeMethod(KCAStateMgr::instance(), "onUpdateStateMgrInfo",
                                       Q_ARG(QObject*, button), Q_ARG(QString, filePath),
                                       Q_ARG(QJsonObject, itemInfo), Q_ARG(QJsonObject, state),
@@ -223,27 +226,30 @@ void TestFileStateButtonEvents::relayoutRefresh_data() {
     const int minimized = Qt::WindowMinimized;
     auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
 
-    row("maximised, resize") << 2 << maximized << false << true << QString("resize") << 1;
-    row("space level 1") << 1 << maximized << false << true << QString("resize") << 0;
-    row("space level 0") << 0 << maximized << false << true << QString("state") << 0;
-    row("maximised, state change") << 2 << maximized << false << true << QString("state") << 1;
+    row("maximised, resize") << 2 << maximized << false << true << QStringLiteral("resize") << 1;
+    row("space level 1") << 1 << maximized << false << true << QStringLiteral("resize") << 0;
+    row("space level 0") << 0 << maximized << false << true << QStringLiteral("state") << 0;
+    row("maximised, state change")
+        << 2 << maximized << false << true << QStringLiteral("state") << 1;
     row("resize not wanted by the host")
-        << 2 << maximized << false << false << QString("resize") << 0;
+        << 2 << maximized << false << false << QStringLiteral("resize") << 0;
     row("host layout not wanted by the host")
-        << 2 << maximized << false << false << QString("host-layout") << 0;
+        << 2 << maximized << false << false << QStringLiteral("host-layout") << 0;
     row("geometry of another size")
-        << 2 << maximized << false << true << QString("geometry-size") << 1;
+        << 2 << maximized << false << true << QStringLiteral("geometry-size") << 1;
     row("geometry of the same size")
-        << 2 << maximized << false << true << QString("geometry-move") << 0;
-    row("other event") << 2 << maximized << false << true << QString("move") << 0;
-    row("normal, resize") << 2 << normal << false << true << QString("resize") << 1;
+        << 2 << maximized << false << true << QStringLiteral("geometry-move") << 0;
+    row("other event") << 2 << maximized << false << true << QStringLiteral("move") << 0;
+    row("normal, resize") << 2 << normal << false << true << QStringLiteral("resize") << 1;
     row("normal keeping its layout, resize")
-        << 2 << normal << true << true << QString("resize") << 0;
+        << 2 << normal << true << true << QStringLiteral("resize") << 0;
     row("normal keeping its layout, host layout")
-        << 2 << normal << true << true << QString("host-layout") << 1;
-    row("minimised, resize") << 2 << minimized << false << true << QString("resize") << 0;
-    row("minimised, state change") << 2 << minimized << false << true << QString("state") << 0;
-    row("minimised, host layout") << 2 << minimized << false << true << QString("host-layout") << 1;
+        << 2 << normal << true << true << QStringLiteral("host-layout") << 1;
+    row("minimised, resize") << 2 << minimized << false << true << QStringLiteral("resize") << 0;
+    row("minimised, state change")
+        << 2 << minimized << false << true << QStringLiteral("state") << 0;
+    row("minimised, host layout") << 2 << minimized << false << true
+                                  << QStringLiteral("host-layout") << 1;
 }
 
 void TestFileStateButtonEvents::relayoutRefresh() {
@@ -317,11 +323,14 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking_data() {
     QTest::addColumn<QStringList>("replaced"); // log of the click action's replacement
     QTest::addColumn<QString>("reportedMajor");
 
-    QTest::newRow("no query") << QList<int>{6} << QStringList() << QString("6");
+    QTest::newRow("no query") << QList<int>{6} << QStringList() << QStringLiteral("6");
     QTest::newRow("query after synced")
-        << QList<int>{6, 4} << QStringList{"has replace, cloudState=2|6|0"} << QString("6");
-    QTest::newRow("query as the first state") << QList<int>{4} << QStringList() << QString("4");
-    QTest::newRow("state after a query") << QList<int>{6, 4, 10} << QStringList() << QString("10");
+        << QList<int>{6, 4} << QStringList{QStringLiteral("has replace, cloudState=2|6|0")}
+        << QStringLiteral("6");
+    QTest::newRow("query as the first state")
+        << QList<int>{4} << QStringList() << QStringLiteral("4");
+    QTest::newRow("state after a query")
+        << QList<int>{6, 4, 10} << QStringList() << QStringLiteral("10");
 }
 
 void TestFileStateButtonEvents::clickSendsStateBeforeChecking() {
@@ -338,28 +347,29 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking() {
 
     QTest::mouseClick(button, Qt::LeftButton);
 
-    QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
-    QCOMPARE(logLinesOf(
-                 "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking"),
-             replaced);
+    QVERIFY(host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
+    QCOMPARE(
+        logLinesOf(QStringLiteral(
+            "zizuredarazar::KCAFileStateBtnActionHandler::_replaceByCloudStateBeforeChecking")),
+        replaced);
     QList<hostplatform::DcEvent> clicks;
     for (const hostplatform::DcEvent& e : hostplatform::dcJournal()) {
         if (e.name == QLatin1String("nuo_cooperationarea_sync_clickonbtn2022"))
             clicks << e;
     }
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(clicks.first().params.value("majorstate"), reportedMajor);
+    QCOMPARE(clicks.first().params.value(QStringLiteral("majorstate")), reportedMajor);
 }
 
 void TestFileStateButtonEvents::neverShownButtonIsNotClickable() {
     push(cloudStateJson(2, 6, 0));
     host->journal.clear();
     emit button->LButtonClicked();
-    QVERIFY(!host->journal.calls.contains("ButtonView::notify btnClicked {}"));
+    QVERIFY(!host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
 
     window->show();
     emit button->LButtonClicked();
-    QVERIFY(host->journal.calls.contains("ButtonView::notify btnClicked {}"));
+    QVERIFY(host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));
 }
 
 VDR_TEST_MAIN(TestFileStateButtonEvents)

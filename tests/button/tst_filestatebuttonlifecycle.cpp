@@ -10,6 +10,7 @@
 #include "host/krbquicktoolbar.h"
 
 #include <QMetaMethod>
+#include <QSignalSpy>
 
 using namespace zizuredarazar;
 using namespace vdrtest;
@@ -111,7 +112,7 @@ private:
 };
 
 void TestFileStateButtonLifecycle::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearCallJournal();
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
@@ -136,28 +137,31 @@ void TestFileStateButtonLifecycle::metaObject_data() {
     QTest::newRow("base")
         << &KCAButtonBase::staticMetaObject << QStringLiteral("zizuredarazar::KCAButtonBase")
         << QStringList{
-               "protected slot onUpdateData(QJsonObject)",
-               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)",
-               "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)",
+               QStringLiteral("protected slot onUpdateData(QJsonObject)"),
+               QStringLiteral("protected slot "
+                              "onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo,QJsonObject)"),
+               QStringLiteral(
+                   "protected slot onStateChanged(KCAStateInfo,KCAStateRelatedItemInfo)"),
            };
-    QTest::newRow("file-state button") << &KCAFileStateButton::staticMetaObject
-                                       << QStringLiteral("zizuredarazar::KCAFileStateButton")
-                                       << QStringList{
-                                              "public signal quickToolBarRefreshRequested()",
-                                              "public signal textHiddenStateChanged(bool)",
-                                              "private slot onBtnClicked()",
-                                              "private slot onQuickToolbarSpaceLevelChanged(int)",
-                                              "private slot onRefreshQuickToolBarContent()",
-                                              "private slot onRequestAdjustToSizeHint()",
-                                              "private slot onRequestAdjustToMinimumSizeHint()",
-                                              "private slot showAgain()",
-                                          };
+    QTest::newRow("file-state button")
+        << &KCAFileStateButton::staticMetaObject
+        << QStringLiteral("zizuredarazar::KCAFileStateButton")
+        << QStringList{
+               QStringLiteral("public signal quickToolBarRefreshRequested()"),
+               QStringLiteral("public signal textHiddenStateChanged(bool)"),
+               QStringLiteral("private slot onBtnClicked()"),
+               QStringLiteral("private slot onQuickToolbarSpaceLevelChanged(int)"),
+               QStringLiteral("private slot onRefreshQuickToolBarContent()"),
+               QStringLiteral("private slot onRequestAdjustToSizeHint()"),
+               QStringLiteral("private slot onRequestAdjustToMinimumSizeHint()"),
+               QStringLiteral("private slot showAgain()"),
+           };
     QTest::newRow("arrow overlay")
         << &KCADynamicWidget::staticMetaObject << QStringLiteral("zizuredarazar::KCADynamicWidget")
-        << QStringList{"protected slot onUpdateArrowOffest()"};
+        << QStringList{QStringLiteral("protected slot onUpdateArrowOffest()")};
     QTest::newRow("rotating overlay") << &KCADynamicOptimizedWidget::staticMetaObject
                                       << QStringLiteral("zizuredarazar::KCADynamicOptimizedWidget")
-                                      << QStringList{"private slot rotateItem()"};
+                                      << QStringList{QStringLiteral("private slot rotateItem()")};
 }
 
 void TestFileStateButtonLifecycle::metaObject() {
@@ -179,10 +183,12 @@ void TestFileStateButtonLifecycle::buttonTypeProperty() {
 
 void TestFileStateButtonLifecycle::constructionAsksForObserverAndTellsService() {
     auto* button = new KCAFileStateButton(parent, 1);
-    QCOMPARE(host->journal.calls, QStringList{"PanelControl::createStateObserver 1"});
+    QCOMPARE(host->journal.calls,
+             QStringList{QStringLiteral("PanelControl::createStateObserver 1")});
     QCOMPARE(host->panel.lastButton.data(), button);
-    QCOMPARE(hostplatform::callJournal(), QStringList{"ButtonService::buttonCreated " +
-                                                      hostplatform::addressText(button) + "|true"});
+    QCOMPARE(hostplatform::callJournal(),
+             QStringList{QStringLiteral("ButtonService::buttonCreated ") +
+                         hostplatform::addressText(button) + QStringLiteral("|true")});
 }
 
 void TestFileStateButtonLifecycle::destructionReleasesThenTellsService() {
@@ -195,8 +201,8 @@ void TestFileStateButtonLifecycle::destructionReleasesThenTellsService() {
     delete button;
 
     QCOMPARE(hostplatform::callJournal(),
-             (QStringList{"PanelControl::releaseButton " + address,
-                          "ButtonService::buttonDestroyed " + address}));
+             (QStringList{QStringLiteral("PanelControl::releaseButton ") + address,
+                          QStringLiteral("ButtonService::buttonDestroyed ") + address}));
 }
 
 void TestFileStateButtonLifecycle::observerHearsAfterButton() {
@@ -207,12 +213,14 @@ void TestFileStateButtonLifecycle::observerHearsAfterButton() {
     auto* button = new KCAFileStateButton(parent, 1);
     observer.button = button;
 
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject{{"k", 1}});
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 7, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0),
+                                                   fileItem(QStringLiteral("c:\\a.docx")),
+                                                   QJsonObject{{QStringLiteral("k"), 1}});
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
-    QCOMPARE(observer.seen, (QStringList{"10 Is In Conflict {\"k\":1}", "7 Has New Version {}"}));
+    QCOMPARE(observer.seen, (QStringList{QStringLiteral("10 Is In Conflict {\"k\":1}"),
+                                         QStringLiteral("7 Has New Version {}")}));
     delete button; // while its panel control still exists
 }
 
@@ -232,8 +240,8 @@ void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
     KCAUiHandler::instance()->setPanelControl(&host->panel);
     host->panel.giveObserver = true;
 
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
     QCOMPARE(host->panel.observer.count, 0);
@@ -243,7 +251,7 @@ void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
     auto* viaTwo = new KCAFileStateButton(parent, 1);
     auto* viaThree = new KCAFileStateButton(parent, 1);
     const KCAStateInfo state = cloudState(2, 1, 101);
-    const KCAStateRelatedItemInfo item = fileItem("c:\\a.docx");
+    const KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
 
     QVERIFY(QMetaObject::invokeMethod(viaTwo, "onStateChanged", Qt::DirectConnection,
                                       Q_ARG(KCAStateInfo, state),
@@ -254,7 +262,8 @@ void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
 
     QCOMPARE(viaTwo->text(), QStringLiteral("NetworK Exception"));
     QCOMPARE(viaTwo->text(), viaThree->text());
-    QCOMPARE(ButtonTestProbe::filePath(viaTwo), ButtonTestProbe::filePath(viaThree));
+    QCOMPARE(pathAskedAbout(viaTwo), QStringLiteral("c:\\a.docx"));
+    QCOMPARE(pathAskedAbout(viaThree), pathAskedAbout(viaTwo));
 }
 
 void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
@@ -265,8 +274,8 @@ void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
     QVERIFY(!button->property("_initializing_").isValid());
 
     // State changes are handled all the same.
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
 }
 
@@ -278,11 +287,13 @@ void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow_data() {
     QTest::addColumn<int>("buttonStyle");
     QTest::addColumn<QSize>("iconSize");
 
-    QTest::newRow("text mode") << false << 1 << 1.0 << QString("Is Querying") << 3 << QSize(16, 16);
+    QTest::newRow("text mode") << false << 1 << 1.0 << QStringLiteral("Is Querying") << 3
+                               << QSize(16, 16);
     QTest::newRow("icon-only mode")
-        << false << 0 << 1.0 << QString("Is Querying") << 1 << QSize(16, 16);
-    QTest::newRow("share v2") << true << 1 << 1.0 << QString("Not Upload") << 3 << QSize(16, 16);
-    QTest::newRow("scaled icon") << false << 1 << 1.5 << QString("Is Querying") << 3
+        << false << 0 << 1.0 << QStringLiteral("Is Querying") << 1 << QSize(16, 16);
+    QTest::newRow("share v2") << true << 1 << 1.0 << QStringLiteral("Not Upload") << 3
+                              << QSize(16, 16);
+    QTest::newRow("scaled icon") << false << 1 << 1.5 << QStringLiteral("Is Querying") << 3
                                  << QSize(24, 24);
 }
 
@@ -307,7 +318,8 @@ void TestFileStateButtonLifecycle::delayInitRunsOnceOnFirstShow() {
     QCOMPARE(button->text(), QString());
 
     button->setVisible(true);
-    QCOMPARE(watcher.seen, (QStringList{"true ''", "false '" + text + "'"}));
+    QCOMPARE(watcher.seen, (QStringList{QStringLiteral("true ''"),
+                                        QStringLiteral("false '") + text + QStringLiteral("'")}));
     QCOMPARE(button->buttonStyle(), buttonStyle);
     QCOMPARE(button->iconSize(), iconSize);
 
@@ -322,12 +334,12 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttonStyle");
 
-    QTest::newRow("conflict") << false << 10 << QString("Is In Conflict") << 3;
-    QTest::newRow("sync assist, synchronised") << true << 6 << QString("Updated") << 1;
-    QTest::newRow("sync assist, conflict") << true << 10 << QString("Is In Conflict") << 3;
-    QTest::newRow("uploading") << false << 13 << QString("Updating") << 3;
-    QTest::newRow("no state") << false << 0 << QString("Is Querying") << 3;
-    QTest::newRow("sync assist, no state") << true << 0 << QString("Is Querying") << 3;
+    QTest::newRow("conflict") << false << 10 << QStringLiteral("Is In Conflict") << 3;
+    QTest::newRow("sync assist, synchronised") << true << 6 << QStringLiteral("Updated") << 1;
+    QTest::newRow("sync assist, conflict") << true << 10 << QStringLiteral("Is In Conflict") << 3;
+    QTest::newRow("uploading") << false << 13 << QStringLiteral("Updating") << 3;
+    QTest::newRow("no state") << false << 0 << QStringLiteral("Is Querying") << 3;
+    QTest::newRow("sync assist, no state") << true << 0 << QStringLiteral("Is Querying") << 3;
 }
 
 // A state pushed before the window is first shown is what the button shows
@@ -340,8 +352,8 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     applySwitches(Switches{syncAssist, false, false});
     auto push = [major](KCAFileStateButton* b) {
         if (major)
-            b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 3),
-                                                      fileItem("c:\\a.docx"), QJsonObject());
+            b->stateRelatedItem()->notifyStateChanged(
+                cloudState(2, major, 3), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     };
     auto* early = new KCAFileStateButton(parent, 1);
     auto* late = new KCAFileStateButton(parent, 1);
@@ -353,7 +365,7 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
         // Without a state the width was never capped: the size hint then.
         b->resize(qMin(b->maximumWidth(), b->sizeHint().width()), 24);
         // The arrows hold still at the same step for the pictures.
-        if (KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b))
+        if (KCADynamicWidget* arrow = arrowOf(b))
             arrow->setAnimating(false);
     }
 
@@ -363,8 +375,8 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     // An overlay takes what lies beneath it once the window has painted.
     QTRY_COMPARE(early->grab().toImage(), late->grab().toImage());
     if (major) {
-        QCOMPARE(ButtonTestProbe::filePath(early), QStringLiteral("c:\\a.docx"));
-        QCOMPARE(ButtonTestProbe::stateBeforeChecking(early).majorState, major);
+        QCOMPARE(pathAskedAbout(early), QStringLiteral("c:\\a.docx"));
+        QCOMPARE(keptState(early).value(1), major);
     }
 }
 
@@ -381,9 +393,16 @@ void TestFileStateButtonLifecycle::factoryBuildsNamedBoundButton() {
     QCOMPARE(button->property("qtspyName"), QVariant(QStringLiteral("KCAFileStateButton")));
     QCOMPARE(button->property("ZizuredarAzarBtnType"), QVariant(1));
     // Bound: the toolbar's space level reaches it and the host view heard of its display.
-    QVERIFY(host->journal.calls.contains("ButtonView::notify displayStateChanged {}"));
+    QVERIFY(
+        host->journal.calls.contains(QStringLiteral("ButtonView::notify displayStateChanged {}")));
+    // At level 2 a change of the maximised window's state refreshes the toolbar.
     emit toolbar->spaceLevelChanged(2);
-    QCOMPARE(ButtonTestProbe::spaceLevel(button), 2);
+    window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    QSignalSpy refreshed(toolbar, &KRbQuickToolbar::contentRefreshed);
+    QWindowStateChangeEvent change(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&window, &change);
+    QTRY_COMPARE(refreshed.count(), 1);
 }
 
 VDR_TEST_MAIN(TestFileStateButtonLifecycle)

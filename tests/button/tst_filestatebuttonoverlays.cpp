@@ -81,8 +81,10 @@ private:
 };
 
 void TestFileStateButtonOverlays::initTestCase() {
-    hostplatform::setProfile(
-        QJsonObject{{"dpiScale", 1.0}, {"dirs", QJsonObject{{"resources", VDR_RESOURCES_DIR}}}});
+    hostplatform::setProfile(QJsonObject{
+        {QStringLiteral("dpiScale"), 1.0},
+        {QStringLiteral("dirs"),
+         QJsonObject{{QStringLiteral("resources"), QStringLiteral(VDR_RESOURCES_DIR)}}}});
     QVERIFY(KCAUiHandler::instance()->init());
 }
 
@@ -107,8 +109,8 @@ void TestFileStateButtonOverlays::cleanup() {
 }
 
 void TestFileStateButtonOverlays::showState(int major) {
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 }
 
 void TestFileStateButtonOverlays::arrowStrokes_data() {
@@ -119,109 +121,133 @@ void TestFileStateButtonOverlays::arrowStrokes_data() {
     QStringList up;
     for (int offset = -1; offset >= -11; --offset)
         up << QStringLiteral("%1 run 67").arg(offset);
-    up << "1 pause 201"
-       << "1 run 67"
-       << "0 run 67";
+    up << QStringLiteral("1 pause 201") << QStringLiteral("1 run 67") << QStringLiteral("0 run 67");
     QTest::newRow("upload rises") << 13 << up;
 
-    QStringList down{"1 run 67", "-11 pause 201", "-11 run 67"};
+    QStringList down{QStringLiteral("1 run 67"), QStringLiteral("-11 pause 201"),
+                     QStringLiteral("-11 run 67")};
     for (int offset = -10; offset <= 1; ++offset)
         down << QStringLiteral("%1 run 67").arg(offset);
-    down << "-11 pause 201";
+    down << QStringLiteral("-11 pause 201");
     QTest::newRow("download falls") << 14 << down;
 }
+
+namespace {
+
+QString sameLook(int offset) {
+    return offset == -11 || offset == 1 ? QStringLiteral("-11|1") : QString::number(offset);
+}
+
+} // namespace
 
 void TestFileStateButtonOverlays::arrowStrokes() {
     QFETCH(int, major);
     QFETCH(QStringList, ticks);
-    showState(major);
-    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
-    QVERIFY(arrow);
-    QCOMPARE(ButtonTestProbe::offset(arrow), 0);
-    QVERIFY(arrow->isAnimating());
-    QCOMPARE(ButtonTestProbe::waitMs(arrow), 67);
-
-    // Step by step on the clock's beats, which a hidden window does not hear.
-    QStringList seen;
-    KCAFrameClock* clock = KCAFrameClock::instance();
     parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    showState(major);
+    KCADynamicWidget* arrow = arrowOf(button);
+    QVERIFY(arrow);
+    QTRY_VERIFY(!backdropPending(button));
+    const QImage beneath = beneathOverlay(arrow);
+    const QString art = major == 13 ? uploadArt() : downloadArt();
+    KCAFrameClock* clock = KCAFrameClock::instance();
+    QCOMPARE(arrowOffsetShown(arrow, beneath, art), 0);
+    QVERIFY(arrow->isAnimating());
+    QCOMPARE(clock->waitMsForTesting(arrow), 67);
+
+    // Step by step on the clock's beats; a pause is a step that waits longer.
+    QStringList seen;
     for (int i = 0; i < ticks.size(); ++i) {
-        const int offset = ButtonTestProbe::offset(arrow);
-        const bool paused = ButtonTestProbe::paused(arrow);
-        for (int beat = 0; beat < 5 && ButtonTestProbe::offset(arrow) == offset &&
-                           ButtonTestProbe::paused(arrow) == paused;
-             ++beat)
-            clock->beatForTesting(67);
+        stepOnce(arrow, 67);
+        const int wait = clock->waitMsForTesting(arrow);
         seen << QStringLiteral("%1 %2 %3")
-                    .arg(ButtonTestProbe::offset(arrow))
-                    .arg(ButtonTestProbe::paused(arrow) ? "pause" : "run")
-                    .arg(ButtonTestProbe::waitMs(arrow));
+                    .arg(sameLook(arrowOffsetShown(arrow, beneath, art)))
+                    .arg(wait > 67 ? QStringLiteral("pause") : QStringLiteral("run"))
+                    .arg(wait);
     }
-    QCOMPARE(seen, ticks);
+    // The top and the bottom of the stroke show the same picture: that is
+    // the seamless wrap, and the pixels cannot tell them apart.
+    QStringList expected;
+    for (const QString& tick : qAsConst(ticks)) {
+        const int space = tick.indexOf(QLatin1Char(' '));
+        expected << sameLook(tick.left(space).toInt()) + tick.mid(space);
+    }
+    QCOMPARE(seen, expected);
 }
 
 void TestFileStateButtonOverlays::arrowIsReusedAcrossTransfers() {
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(13);
-    QPointer<KCADynamicWidget> arrow = ButtonTestProbe::arrowWidget(button);
+    QPointer<KCADynamicWidget> arrow = arrowOf(button);
     QVERIFY(arrow);
-    QVERIFY(ButtonTestProbe::upward(arrow));
-    const QImage upImage = ButtonTestProbe::arrowImage(arrow);
-    QVERIFY(!upImage.isNull());
+    QTRY_VERIFY(!backdropPending(button));
+    const QImage beneath = beneathOverlay(arrow);
+    // The upload arrow shows, and not the download one.
+    QCOMPARE(arrowOffsetShown(arrow, beneath, uploadArt()), 0);
+    QCOMPARE(arrowOffsetShown(arrow, beneath, downloadArt()), NoOffset);
     for (int i = 0; i < 3; ++i)
-        ButtonTestProbe::tick(arrow);
+        stepOnce(arrow, 67);
 
     showState(14);
-    QCOMPARE(ButtonTestProbe::arrowWidget(button), arrow.data());
-    QVERIFY(!ButtonTestProbe::upward(arrow));
-    QVERIFY(ButtonTestProbe::arrowImage(arrow) != upImage);
+    QCOMPARE(arrowOf(button), arrow.data());
     // The stroke continues from where it was, now downwards.
-    QCOMPARE(ButtonTestProbe::offset(arrow), -3);
-    ButtonTestProbe::tick(arrow);
-    QCOMPARE(ButtonTestProbe::offset(arrow), -2);
+    QCOMPARE(arrowOffsetShown(arrow, beneath, downloadArt()), -3);
+    QCOMPARE(arrowOffsetShown(arrow, beneath, uploadArt()), NoOffset);
+    stepOnce(arrow, 67);
+    QCOMPARE(arrowOffsetShown(arrow, beneath, downloadArt()), -2);
 
     showState(10);
     QVERIFY(!arrow->isVisibleTo(button));
     QVERIFY(!arrow->isAnimating());
-    QCOMPARE(ButtonTestProbe::waitMs(arrow), 0);
+    QCOMPARE(KCAFrameClock::instance()->waitMsForTesting(arrow), 0);
 
     showState(13);
-    QCOMPARE(ButtonTestProbe::arrowWidget(button), arrow.data());
+    QCOMPARE(arrowOf(button), arrow.data());
     QCOMPARE(button->findChildren<KCADynamicWidget*>().size(), 1);
     QVERIFY(arrow->isVisibleTo(button));
     QVERIFY(arrow->isAnimating());
-    QCOMPARE(ButtonTestProbe::waitMs(arrow), 67);
-    QCOMPARE(ButtonTestProbe::arrowImage(arrow), upImage);
+    QCOMPARE(KCAFrameClock::instance()->waitMsForTesting(arrow), 67);
+    // The upload picture again.
+    QVERIFY(arrowOffsetShown(arrow, beneath, uploadArt()) != NoOffset);
+    QCOMPARE(arrowOffsetShown(arrow, beneath, downloadArt()), NoOffset);
 }
 
 void TestFileStateButtonOverlays::rotationTurnsOnceASecond() {
     applySwitches(Switches{false, false, true});
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(13);
-    QPointer<KCADynamicOptimizedWidget> rotating = ButtonTestProbe::rotateWidget(button);
+    QPointer<KCADynamicOptimizedWidget> rotating = rotatingOf(button);
     QVERIFY(rotating);
-    QVERIFY(!ButtonTestProbe::arrowWidget(button));
-    QVERIFY(ButtonTestProbe::hasPixmap(rotating));
-    QCOMPARE(ButtonTestProbe::angle(rotating), 0.0);
+    QVERIFY(!arrowOf(button));
+    QTRY_VERIFY(!backdropPending(button));
+    const QImage beneath = beneathOverlay(rotating);
+    // The symbol shows, upright.
+    QVERIFY(shownPicture(rotating) != beneath);
+    QCOMPARE(angleShown(rotating, beneath), 0.0);
     QVERIFY(rotating->isRotating());
-    QCOMPARE(ButtonTestProbe::waitMs(rotating), 100);
+    QCOMPARE(KCAFrameClock::instance()->waitMsForTesting(rotating), 100);
 
     QList<double> angles;
     for (int i = 0; i < 10; ++i) {
-        ButtonTestProbe::tick(rotating);
-        angles << ButtonTestProbe::angle(rotating);
+        stepOnce(rotating, 100);
+        angles << angleShown(rotating, beneath);
     }
     QCOMPARE(angles, (QList<double>{36, 72, 108, 144, 180, 216, 252, 288, 324, 0}));
 
-    ButtonTestProbe::tick(rotating);
+    stepOnce(rotating, 100);
     showState(10);
     QVERIFY(!rotating->isVisibleTo(button));
     QVERIFY(!rotating->isRotating());
 
     showState(14);
-    QCOMPARE(ButtonTestProbe::rotateWidget(button), rotating.data());
+    QCOMPARE(rotatingOf(button), rotating.data());
     QVERIFY(rotating->isVisibleTo(button));
     QVERIFY(rotating->isRotating());
-    QCOMPARE(ButtonTestProbe::waitMs(rotating), 100);
-    QCOMPARE(ButtonTestProbe::angle(rotating), 36.0);
+    QCOMPARE(KCAFrameClock::instance()->waitMsForTesting(rotating), 100);
+    QCOMPARE(angleShown(rotating, beneath), 36.0);
 }
 
 void TestFileStateButtonOverlays::overlayGeometry_data() {
@@ -241,8 +267,7 @@ void TestFileStateButtonOverlays::overlayGeometry() {
     QFETCH(QRect, geometry);
     applySwitches(Switches{syncAssist, false, style2024});
     showState(16);
-    QWidget* overlay = style2024 ? static_cast<QWidget*>(ButtonTestProbe::rotateWidget(button))
-                                 : ButtonTestProbe::arrowWidget(button);
+    QWidget* overlay = style2024 ? static_cast<QWidget*>(rotatingOf(button)) : arrowOf(button);
     QVERIFY(overlay);
     QCOMPARE(overlay->geometry(), geometry);
     QCOMPARE(overlay->parentWidget(), button);
@@ -260,14 +285,8 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(13);
-    QWidget* overlay = style2024 ? static_cast<QWidget*>(ButtonTestProbe::rotateWidget(button))
-                                 : ButtonTestProbe::arrowWidget(button);
+    QWidget* overlay = style2024 ? static_cast<QWidget*>(rotatingOf(button)) : arrowOf(button);
     QVERIFY(overlay);
-    // Hold the timers: the test drives the ticks itself.
-    if (style2024)
-        ButtonTestProbe::rotateWidget(button)->setRotating(false);
-    else
-        ButtonTestProbe::arrowWidget(button)->setAnimating(false);
     PaintCounter onButton;
     PaintCounter onOverlay;
     button->installEventFilter(&onButton);
@@ -275,19 +294,21 @@ void TestFileStateButtonOverlays::animationRepaintsOverlayOnly() {
     QTRY_VERIFY(onOverlay.paints > 0);
     QTRY_VERIFY(onButton.paints > 0);
     // The backdrop that follows the button's paint is in place.
-    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(button));
+    QTRY_VERIFY(!backdropPending(button));
+    overlay->removeEventFilter(&onOverlay);
+    const QImage start = shownPicture(overlay);
+    overlay->installEventFilter(&onOverlay);
     QCoreApplication::processEvents();
     onButton.paints = 0;
     onOverlay.paints = 0;
 
-    for (int i = 1; i <= 5; ++i) {
-        if (style2024)
-            ButtonTestProbe::tick(ButtonTestProbe::rotateWidget(button));
-        else
-            ButtonTestProbe::tick(ButtonTestProbe::arrowWidget(button));
-        QTRY_COMPARE(onOverlay.paints, i);
-    }
+    // The clock's own timer steps the overlay, which repaints itself alone.
+    // (A grab would paint it too: the pictures are taken outside the count.)
+    QTRY_VERIFY_WITH_TIMEOUT(onOverlay.paints >= 5, 5000);
     QCOMPARE(onButton.paints, 0);
+    button->removeEventFilter(&onButton);
+    overlay->removeEventFilter(&onOverlay);
+    QVERIFY(shownPicture(overlay) != start);
 }
 
 void TestFileStateButtonOverlays::resentTransferKeepsAnimating_data() {
@@ -310,17 +331,16 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(majors.first());
-    KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
-    KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+    KCADynamicWidget* arrow = arrowOf(button);
+    KCADynamicOptimizedWidget* rotating = rotatingOf(button);
     QVERIFY(style2024 ? bool(rotating) : bool(arrow));
     // The overlay's steps, as seen between the pushes.
     int ticks = 0;
-    auto picture = [&]() {
-        return style2024 ? ButtonTestProbe::angle(rotating)
-                         : double(ButtonTestProbe::offset(arrow)) +
-                               (ButtonTestProbe::paused(arrow) ? 100 : 0);
-    };
-    double lastPicture = picture();
+    QWidget* overlay = style2024 ? static_cast<QWidget*>(rotating) : arrow;
+    auto picture = [&]() { return shownPicture(overlay); };
+    QImage lastPicture = picture();
+    // Reloading the picture would render the same pixels: only its identity
+    // tells.
     auto pictureKey = [&]() {
         return style2024 ? ButtonTestProbe::pictureKey(rotating)
                          : ButtonTestProbe::pictureKey(arrow);
@@ -329,7 +349,7 @@ void TestFileStateButtonOverlays::resentTransferKeepsAnimating() {
     PaintCounter onButton;
     button->installEventFilter(&onButton);
     QTRY_VERIFY(onButton.paints > 0);
-    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(button));
+    QTRY_VERIFY(!backdropPending(button));
     QCoreApplication::processEvents();
     onButton.paints = 0;
 
@@ -375,21 +395,21 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
         parent->setAutoFillBackground(true);
     }
     applySwitches(Switches{false, false, style2024});
+    const EmptyOverlayArt empty;
+    QVERIFY(empty.registered);
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(major);
     QWidget* overlay = nullptr;
     if (style2024) {
-        KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+        KCADynamicOptimizedWidget* rotating = rotatingOf(button);
         QVERIFY(rotating);
         rotating->setRotating(false);
-        ButtonTestProbe::clearPicture(rotating);
         overlay = rotating;
     } else {
-        KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+        KCADynamicWidget* arrow = arrowOf(button);
         QVERIFY(arrow);
         arrow->setAnimating(false);
-        ButtonTestProbe::clearPicture(arrow);
         overlay = arrow;
     }
     const QRect area(overlay->mapTo(parent, QPoint(0, 0)), overlay->size());
@@ -423,6 +443,8 @@ void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce_data() {
 void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
     QFETCH(bool, style2024);
     applySwitches(Switches{false, false, style2024});
+    const EmptyOverlayArt empty;
+    QVERIFY(empty.registered);
     parent->resize(640, 80);
     QLinearGradient shade(0, 0, parent->width(), parent->height());
     shade.setColorAt(0, QColor(250, 250, 255));
@@ -444,23 +466,20 @@ void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
     QList<QWidget*> overlays;
     for (KCAFileStateButton* b : qAsConst(buttons)) {
         if (style2024) {
-            KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(b);
+            KCADynamicOptimizedWidget* rotating = rotatingOf(b);
             QVERIFY(rotating);
             rotating->setRotating(false);
-            ButtonTestProbe::clearPicture(rotating);
             overlays << rotating;
         } else {
-            KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(b);
+            KCADynamicWidget* arrow = arrowOf(b);
             QVERIFY(arrow);
             arrow->setAnimating(false);
-            ButtonTestProbe::clearPicture(arrow);
             overlays << arrow;
         }
     }
     auto pending = [&buttons]() {
-        return std::any_of(buttons.begin(), buttons.end(), [](const KCAFileStateButton* b) {
-            return ButtonTestProbe::backdropRefreshPending(b);
-        });
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const KCAFileStateButton* b) { return backdropPending(b); });
     };
     QTRY_VERIFY(!pending());
 
@@ -501,8 +520,7 @@ void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
     // Settled: no paint between two looks and no backdrop on its way.
     int lastPaints = -1;
     auto settled = [&]() {
-        const bool still =
-            lastPaints == onButton.paints && !ButtonTestProbe::backdropRefreshPending(button);
+        const bool still = lastPaints == onButton.paints && !backdropPending(button);
         lastPaints = onButton.paints;
         return still;
     };
@@ -510,7 +528,7 @@ void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     host->panel.recordIsPanelShown = true;
     showState(13);
-    ButtonTestProbe::arrowWidget(button)->setAnimating(false);
+    arrowOf(button)->setAnimating(false);
     QTRY_VERIFY(settled());
     host->journal.clear();
     onButton.paints = 0;
@@ -519,8 +537,9 @@ void TestFileStateButtonOverlays::backdropRenderAsksNothingOfTheHost() {
     QTRY_VERIFY(onButton.paints > 0);
     QTRY_VERIFY(settled());
     QCOMPARE(onButton.paints, 2); // the real paint and the backdrop's render
-    QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
-                                               "PanelControl::isPanelShown 3 c:\\a.docx"}));
+    QCOMPARE(host->journal.calls,
+             (QStringList{QStringLiteral("PanelControl::isPanelShown 1 c:\\a.docx"),
+                          QStringLiteral("PanelControl::isPanelShown 3 c:\\a.docx")}));
 }
 
 // Size and centre of the rotating symbol belong to each widget at its scale:
@@ -532,7 +551,7 @@ void TestFileStateButtonOverlays::rotatingOverlayFollowsTheScale() {
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     showState(13);
-    KCADynamicOptimizedWidget* first = ButtonTestProbe::rotateWidget(button);
+    KCADynamicOptimizedWidget* first = rotatingOf(button);
     QVERIFY(first);
     QCOMPARE(first->size(), QSize(16, 16));
     first->grab(); // its first paint
@@ -541,18 +560,18 @@ void TestFileStateButtonOverlays::rotatingOverlayFollowsTheScale() {
     auto* other = new KCAFileStateButton(parent, 1);
     other->move(130, 0);
     other->show();
-    other->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\b.docx"),
-                                                  QJsonObject());
-    KCADynamicOptimizedWidget* second = ButtonTestProbe::rotateWidget(other);
+    other->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\b.docx")), QJsonObject());
+    KCADynamicOptimizedWidget* second = rotatingOf(other);
     QVERIFY(second);
-    second->setRotating(false);
     QCOMPARE(second->size(), QSize(24, 24));
+    second->setRotating(true);
     for (int i = 0; i < 5; ++i) // half a turn
-        ButtonTestProbe::tick(second);
-    QTRY_VERIFY(!ButtonTestProbe::backdropRefreshPending(other));
+        stepOnce(second, 100);
+    second->setRotating(false);
+    QTRY_VERIFY(!backdropPending(other));
     const QImage turned = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ButtonTestProbe::clearPicture(second);
-    QImage expected = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = beneathOverlay(second);
     {
         QImage art(24, 24, QImage::Format_ARGB32_Premultiplied);
         art.fill(Qt::transparent);
@@ -620,8 +639,9 @@ void TestFileStateButtonOverlays::paintsOnWhilePanelShown() {
     QCOMPARE(option.iconSize, QSize(16, 16));
     QCOMPARE(option.icon.cacheKey(), button->icon().cacheKey());
     if (panelControl && !shownPanels.contains(1)) {
-        QCOMPARE(host->journal.calls, (QStringList{"PanelControl::isPanelShown 1 c:\\a.docx",
-                                                   "PanelControl::isPanelShown 3 c:\\a.docx"}));
+        QCOMPARE(host->journal.calls,
+                 (QStringList{QStringLiteral("PanelControl::isPanelShown 1 c:\\a.docx"),
+                              QStringLiteral("PanelControl::isPanelShown 3 c:\\a.docx")}));
     }
     button->setStyle(nullptr);
 }
@@ -631,22 +651,25 @@ void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
     KCAUiHandler::instance()->uninit();
     auto* bare = new KCAFileStateButton(parent, 1);
     bare->setStyle(&style);
-    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                 QJsonObject());
+    bare->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     bare->grab();
     QVERIFY(bare->icon().isNull());
+    // The resource artwork is what the host style is given to paint.
     QCOMPARE(style.options.last().icon.pixmap(16, 16).toImage(),
-             ButtonTestProbe::fallbackPixmap(bare).toImage());
+             KCAFileStateButton::renderSvgPixmap(
+                 QStringLiteral(":icons_svg/16x16/cloud_sync_kca_conflict.svg"), QSize(16, 16))
+                 .toImage());
 
     // Once the skin has given an icon, a state whose icon the skin lacks keeps it.
     QVERIFY(KCAUiHandler::instance()->init());
-    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 7, 0), fileItem("c:\\a.docx"),
-                                                 QJsonObject());
+    bare->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     const qint64 skinIcon = bare->icon().cacheKey();
     QVERIFY(!bare->icon().isNull());
     KCAUiHandler::instance()->uninit();
-    bare->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                 QJsonObject());
+    bare->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     bare->grab();
     QCOMPARE(style.options.last().icon.cacheKey(), skinIcon);
     QVERIFY(KCAUiHandler::instance()->init());
@@ -670,8 +693,8 @@ void TestFileStateButtonOverlays::fallbackIconIsPainted() {
     auto showIn = [this, major](KCAFileStateButton* b, int x) {
         b->move(x, 0);
         b->show();
-        b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
-                                                  QJsonObject());
+        b->stateRelatedItem()->notifyStateChanged(
+            cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
         b->resize(b->maximumWidth(), 24);
     };
     showIn(button, 0);
@@ -682,13 +705,13 @@ void TestFileStateButtonOverlays::fallbackIconIsPainted() {
     // Grabbed while the skin lacks the icons: once the package is back, the
     // bare button shows the skin's icon at once.
     const bool bareHasIcon = !bare->icon().isNull();
-    const bool bareHasFallback = !ButtonTestProbe::fallbackPixmap(bare).isNull();
     const QImage skinned = button->grab().toImage();
     const QImage fallback = bare->grab().toImage();
     QVERIFY(KCAUiHandler::instance()->init());
     QVERIFY(!bareHasIcon);
-    QVERIFY(bareHasFallback);
     QCOMPARE(bare->size(), button->size());
+    // Without an icon of its own the bare button paints the resource's, just
+    // as the skinned one paints the skin's.
     QCOMPARE(fallback, skinned);
     applyDisplayTypeSetting(1);
 }

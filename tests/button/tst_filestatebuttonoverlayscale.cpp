@@ -100,20 +100,20 @@ int checkOverlayAndReport(int argc, char** argv) {
     toolbar.show();
     if (!QTest::qWaitForWindowExposed(&toolbar))
         return 3;
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     button->resize(button->maximumWidth(), button->maximumHeight());
     QWidget* overlay = nullptr;
     QString name;
     if (rotation) {
-        KCADynamicOptimizedWidget* rotating = ButtonTestProbe::rotateWidget(button);
+        KCADynamicOptimizedWidget* rotating = rotatingOf(button);
         if (!rotating)
             return 4;
         rotating->setRotating(false);
         overlay = rotating;
         name = QStringLiteral("cloud_sync_kca_arrow_rotate");
     } else {
-        KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
+        KCADynamicWidget* arrow = arrowOf(button);
         if (!arrow)
             return 4;
         arrow->setAnimating(false);
@@ -127,10 +127,13 @@ int checkOverlayAndReport(int argc, char** argv) {
     // The symbol: the overlay as drawn, against its backdrop with the artwork
     // rendered from its source at the screen's pixels laid over it.
     const QImage drawn = overlay->grab().toImage();
-    if (rotation)
-        ButtonTestProbe::clearPicture(static_cast<KCADynamicOptimizedWidget*>(overlay));
-    else
-        ButtonTestProbe::clearPicture(static_cast<KCADynamicWidget*>(overlay));
+    // Under a skin whose artwork is empty, measured again as on a screen
+    // change, the overlay shows its backdrop alone.
+    const EmptyOverlayArt empty;
+    if (!empty.registered)
+        return 5;
+    QEvent screenChange(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(overlay, &screenChange);
     QImage expected =
         overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     expected.setDevicePixelRatio(1.0); // laid over pixel for pixel

@@ -74,7 +74,7 @@ void TestFileStateButtonPrompts::initTestCase() {
 }
 
 void TestFileStateButtonPrompts::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     hostplatform::clearDcJournal();
     applySwitches(Switches());
     KCAUiHandler::instance()->setPanelControl(nullptr);
@@ -97,7 +97,8 @@ void TestFileStateButtonPrompts::cleanup() {
 }
 
 void TestFileStateButtonPrompts::showState(const KCAStateInfo& state) {
-    button->stateRelatedItem()->notifyStateChanged(state, fileItem("c:\\a.docx"), QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(state, fileItem(QStringLiteral("c:\\a.docx")),
+                                                   QJsonObject());
 }
 
 void TestFileStateButtonPrompts::gracePeriod_data() {
@@ -156,38 +157,40 @@ void TestFileStateButtonPrompts::transitions_data() {
     QTest::addColumn<bool>("toast");
     QTest::addColumn<QString>("errorType"); // empty: no event
 
-    QTest::newRow("synced to network exception")
-        << cloudState(2, 6, 0) << cloudState(2, 1, 101) << true << QString("network_exception");
-    QTest::newRow("synced to access error")
-        << cloudState(2, 6, 0) << cloudState(2, 2, 203) << true << QString("connection_failed");
-    QTest::newRow("synced to lost assistance")
-        << cloudState(2, 6, 0) << cloudState(3, 6, 0) << false << QString("connection_failed");
+    QTest::newRow("synced to network exception") << cloudState(2, 6, 0) << cloudState(2, 1, 101)
+                                                 << true << QStringLiteral("network_exception");
+    QTest::newRow("synced to access error") << cloudState(2, 6, 0) << cloudState(2, 2, 203) << true
+                                            << QStringLiteral("connection_failed");
+    QTest::newRow("synced to lost assistance") << cloudState(2, 6, 0) << cloudState(3, 6, 0)
+                                               << false << QStringLiteral("connection_failed");
     QTest::newRow("synced to lost assistance, failed update")
-        << cloudState(2, 6, 0) << cloudState(3, 19, 0) << true << QString("connection_failed");
+        << cloudState(2, 6, 0) << cloudState(3, 19, 0) << true
+        << QStringLiteral("connection_failed");
     // Offline is shown before the lost assistance, and is a state cut off
     // from the cloud like the failures: the toast still comes.
     QTest::newRow("synced to lost assistance, offline")
-        << cloudState(2, 6, 0) << cloudState(3, 21, 0) << true << QString("connection_failed");
+        << cloudState(2, 6, 0) << cloudState(3, 21, 0) << true
+        << QStringLiteral("connection_failed");
     QTest::newRow("synced to failed update")
-        << cloudState(2, 6, 0) << cloudState(2, 19, 0) << false << QString("update_failed");
-    QTest::newRow("offline to connection error")
-        << cloudState(2, 21, 0) << cloudState(2, 1, 100) << false << QString("connection_failed");
+        << cloudState(2, 6, 0) << cloudState(2, 19, 0) << false << QStringLiteral("update_failed");
+    QTest::newRow("offline to connection error") << cloudState(2, 21, 0) << cloudState(2, 1, 100)
+                                                 << false << QStringLiteral("connection_failed");
     QTest::newRow("connection error to lost assistance")
-        << cloudState(2, 1, 100) << cloudState(3, 6, 0) << false << QString("");
-    QTest::newRow("offline to lost assistance")
-        << cloudState(2, 21, 0) << cloudState(3, 6, 0) << false << QString("connection_failed");
+        << cloudState(2, 1, 100) << cloudState(3, 6, 0) << false << QStringLiteral("");
+    QTest::newRow("offline to lost assistance") << cloudState(2, 21, 0) << cloudState(3, 6, 0)
+                                                << false << QStringLiteral("connection_failed");
     QTest::newRow("one connection error to another")
-        << cloudState(2, 1, 101) << cloudState(2, 1, 100) << false << QString("");
+        << cloudState(2, 1, 101) << cloudState(2, 1, 100) << false << QStringLiteral("");
     QTest::newRow("lost assistance to connection error")
-        << cloudState(3, 6, 0) << cloudState(2, 1, 100) << false << QString("");
+        << cloudState(3, 6, 0) << cloudState(2, 1, 100) << false << QStringLiteral("");
     QTest::newRow("failed update to network error")
-        << cloudState(2, 20, 0) << cloudState(2, 2, 200) << false << QString("");
+        << cloudState(2, 20, 0) << cloudState(2, 2, 200) << false << QStringLiteral("");
     QTest::newRow("error back to synced")
-        << cloudState(2, 1, 100) << cloudState(2, 6, 0) << false << QString("");
+        << cloudState(2, 1, 100) << cloudState(2, 6, 0) << false << QStringLiteral("");
     QTest::newRow("upload to download: same text")
-        << cloudState(2, 13, 0) << cloudState(2, 14, 0) << false << QString("");
-    QTest::newRow("upload to connection error")
-        << cloudState(2, 13, 0) << cloudState(2, 1, 100) << true << QString("connection_failed");
+        << cloudState(2, 13, 0) << cloudState(2, 14, 0) << false << QStringLiteral("");
+    QTest::newRow("upload to connection error") << cloudState(2, 13, 0) << cloudState(2, 1, 100)
+                                                << true << QStringLiteral("connection_failed");
 }
 
 void TestFileStateButtonPrompts::transitions() {
@@ -206,8 +209,8 @@ void TestFileStateButtonPrompts::transitions() {
     const QList<hostplatform::DcEvent> events = errorEvents();
     QCOMPARE(events.size(), errorType.isEmpty() ? 0 : 1);
     if (!errorType.isEmpty()) {
-        QCOMPARE(events.first().params.value("errortype"), errorType);
-        QCOMPARE(events.first().params.value("errormsg"), button->text());
+        QCOMPARE(events.first().params.value(QStringLiteral("errortype")), errorType);
+        QCOMPARE(events.first().params.value(QStringLiteral("errormsg")), button->text());
     }
 }
 
@@ -220,10 +223,13 @@ void TestFileStateButtonPrompts::suppression_data() {
     const QJsonObject none;
     QTest::newRow("nothing in the way") << none << true << true << true;
     QTest::newRow("host asks for silence")
-        << QJsonObject{{"nuolite", QJsonObject{{"promptSuppressed", true}}}} << true << true
-        << false;
+        << QJsonObject{{QStringLiteral("nuolite"),
+                        QJsonObject{{QStringLiteral("promptSuppressed"), true}}}}
+        << true << true << false;
     QTest::newRow("no common interface")
-        << QJsonObject{{"nuolite", QJsonObject{{"common", false}, {"promptSuppressed", true}}}}
+        << QJsonObject{{QStringLiteral("nuolite"),
+                        QJsonObject{{QStringLiteral("common"), false},
+                                    {QStringLiteral("promptSuppressed"), true}}}}
         << true << true << true;
     QTest::newRow("main window not operable") << none << false << true << false;
     QTest::newRow("no main window") << none << true << false << false;
@@ -244,10 +250,10 @@ void TestFileStateButtonPrompts::suppression() {
     passGrace();
 
     // Also through the state handler: the display changes whether or not a toast shows.
-    prompting->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), fileItem("c:\\a.docx"),
-                                                      QJsonObject());
-    prompting->stateRelatedItem()->notifyStateChanged(cloudState(2, 1, 101), fileItem("c:\\a.docx"),
-                                                      QJsonObject());
+    prompting->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+    prompting->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 1, 101), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(prompting->text(), QStringLiteral("NetworK Exception"));
     QCOMPARE(toasts().size(), shown ? 1 : 0);
@@ -313,22 +319,27 @@ void TestFileStateButtonPrompts::errorTelemetry_data() {
     QTest::addColumn<QString>("errorType");
 
     QTest::newRow("assist state wins")
-        << cloudState(3, 19, 7) << QString("Connection failure") << QString("connection_failed");
+        << cloudState(3, 19, 7) << QStringLiteral("Connection failure")
+        << QStringLiteral("connection_failed");
     QTest::newRow("network exception")
-        << cloudState(2, 1, 101) << QString("NetworK Exception") << QString("network_exception");
+        << cloudState(2, 1, 101) << QStringLiteral("NetworK Exception")
+        << QStringLiteral("network_exception");
     QTest::newRow("other connection error")
-        << cloudState(2, 1, 102) << QString("Connection failure") << QString("connection_failed");
-    QTest::newRow("access failed 201")
-        << cloudState(2, 2, 201) << QString("Access Failed") << QString("access_failed");
-    QTest::newRow("access failed 202")
-        << cloudState(2, 2, 202) << QString("Access Failed") << QString("access_failed");
+        << cloudState(2, 1, 102) << QStringLiteral("Connection failure")
+        << QStringLiteral("connection_failed");
+    QTest::newRow("access failed 201") << cloudState(2, 2, 201) << QStringLiteral("Access Failed")
+                                       << QStringLiteral("access_failed");
+    QTest::newRow("access failed 202") << cloudState(2, 2, 202) << QStringLiteral("Access Failed")
+                                       << QStringLiteral("access_failed");
     QTest::newRow("access, other minor")
-        << cloudState(2, 2, 203) << QString("Connection failure") << QString("connection_failed");
-    QTest::newRow("update failed 19")
-        << cloudState(2, 19, 0) << QString("Update Failed") << QString("update_failed");
-    QTest::newRow("update failed 20")
-        << cloudState(2, 20, 1) << QString("Update Failed") << QString("update_failed");
-    QTest::newRow("no error") << cloudState(2, 6, 0) << QString("Updated") << QString("");
+        << cloudState(2, 2, 203) << QStringLiteral("Connection failure")
+        << QStringLiteral("connection_failed");
+    QTest::newRow("update failed 19") << cloudState(2, 19, 0) << QStringLiteral("Update Failed")
+                                      << QStringLiteral("update_failed");
+    QTest::newRow("update failed 20") << cloudState(2, 20, 1) << QStringLiteral("Update Failed")
+                                      << QStringLiteral("update_failed");
+    QTest::newRow("no error") << cloudState(2, 6, 0) << QStringLiteral("Updated")
+                              << QStringLiteral("");
 }
 
 void TestFileStateButtonPrompts::errorTelemetry() {
@@ -342,11 +353,11 @@ void TestFileStateButtonPrompts::errorTelemetry() {
     QCOMPARE(events.size(), 1);
     const hostplatform::DcEvent& e = events.first();
     const QHash<QString, QString> expected{
-        {"stateinfomajor", QString::number(state.cloudState.majorState)},
-        {"stateinfominor", QString::number(state.cloudState.minorState)},
-        {"stateinfoassist", QString::number(state.cloudState.assistState)},
-        {"errormsg", text},
-        {"errortype", errorType},
+        {QStringLiteral("stateinfomajor"), QString::number(state.cloudState.majorState)},
+        {QStringLiteral("stateinfominor"), QString::number(state.cloudState.minorState)},
+        {QStringLiteral("stateinfoassist"), QString::number(state.cloudState.assistState)},
+        {QStringLiteral("errormsg"), text},
+        {QStringLiteral("errortype"), errorType},
     };
     QCOMPARE(e.params, expected);
     QCOMPARE(e.appId, 0u);
@@ -361,7 +372,7 @@ void TestFileStateButtonPrompts::noDataCollectionNoEvent() {
     showState(cloudState(2, 6, 0));
     showState(cloudState(2, 19, 0));
     button->reportErrorShown(cloudState(2, 19, 0),
-                             DisplayInfo{DisplayType::Error, "Update Failed"});
+                             DisplayInfo{DisplayType::Error, QStringLiteral("Update Failed")});
     QCOMPARE(button->text(), QStringLiteral("Update Failed"));
     QVERIFY(hostplatform::dcJournal().isEmpty());
 }

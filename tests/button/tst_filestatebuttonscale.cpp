@@ -187,8 +187,8 @@ int paintButtonAndReport(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
-    button->stateRelatedItem()->notifyStateChanged(cloudState(3, 6, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(3, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
 
     PaintRecorder recorder(button);
@@ -196,7 +196,8 @@ int paintButtonAndReport(int argc, char** argv) {
     const qreal ratio = button->devicePixelRatioF();
     QJsonArray runs;
     for (const PaintRecorder::Run& run : recorder.runs)
-        runs << QJsonObject{{"text", run.text}, {"rect", rectJson(run.rect, ratio)}};
+        runs << QJsonObject{{QStringLiteral("text"), run.text},
+                            {QStringLiteral("rect"), rectJson(run.rect, ratio)}};
     QJsonArray pictures;
     for (const QRectF& picture : recorder.pictures)
         pictures << rectJson(picture, ratio);
@@ -208,30 +209,31 @@ int paintButtonAndReport(int argc, char** argv) {
     const int ellipsisWidth =
         int(button->fontMetrics().horizontalAdvance(QString(QChar(0x2026))) * ratio);
     QJsonObject report{
-        {"text", button->text()},
-        {"ellipsis", ellipsisSide(button->grab().toImage(), deviceText, ellipsisWidth)},
-        {"size", rectJson(QRectF(QPointF(), QSizeF(button->size())), ratio)},
-        {"runs", runs},
-        {"pictures", pictures}};
+        {QStringLiteral("text"), button->text()},
+        {QStringLiteral("ellipsis"),
+         ellipsisSide(button->grab().toImage(), deviceText, ellipsisWidth)},
+        {QStringLiteral("size"), rectJson(QRectF(QPointF(), QSizeF(button->size())), ratio)},
+        {QStringLiteral("runs"), runs},
+        {QStringLiteral("pictures"), pictures}};
 
     // A right-to-left text (as a translation may give) at the same width.
     const QString shownText = button->text();
     button->setText(RightToLeftText);
-    report.insert("rightToLeftEllipsis",
+    report.insert(QStringLiteral("rightToLeftEllipsis"),
                   ellipsisSide(button->grab().toImage(), deviceText, ellipsisWidth));
     button->setText(shownText);
 
     // An upload: the overlay over the icon, at the width the transfer takes.
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 13, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
     PaintRecorder transfer(button);
     button->render(&transfer);
-    const QWidget* overlay = ButtonTestProbe::arrowWidget(button);
+    const QWidget* overlay = arrowOf(button);
     if (!overlay || !overlay->isVisible() || transfer.pictures.isEmpty())
         return 4;
-    report.insert("transferIcon", rectJson(transfer.pictures.first(), ratio));
-    report.insert("overlay", rectJson(QRectF(overlay->geometry()), ratio));
+    report.insert(QStringLiteral("transferIcon"), rectJson(transfer.pictures.first(), ratio));
+    report.insert(QStringLiteral("overlay"), rectJson(QRectF(overlay->geometry()), ratio));
     printf("%s", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     return 0;
 }
@@ -255,9 +257,9 @@ QJsonObject paintedAt(const QStringList& environment, const QString& direction) 
 // along the row.
 QString visualText(const QJsonObject& painted) {
     QList<QPair<double, QString>> runs;
-    for (const QJsonValue& run : painted.value("runs").toArray())
-        runs << qMakePair(rectOf(run.toObject().value("rect")).x(),
-                          run.toObject().value("text").toString());
+    for (const QJsonValue& run : painted.value(QStringLiteral("runs")).toArray())
+        runs << qMakePair(rectOf(run.toObject().value(QStringLiteral("rect"))).x(),
+                          run.toObject().value(QStringLiteral("text")).toString());
     std::sort(runs.begin(), runs.end());
     QString text;
     for (const auto& run : runs)
@@ -267,14 +269,14 @@ QString visualText(const QJsonObject& painted) {
 
 QRectF textArea(const QJsonObject& painted) {
     QRectF area;
-    for (const QJsonValue& run : painted.value("runs").toArray())
-        area |= rectOf(run.toObject().value("rect"));
+    for (const QJsonValue& run : painted.value(QStringLiteral("runs")).toArray())
+        area |= rectOf(run.toObject().value(QStringLiteral("rect")));
     return area;
 }
 
 // The icon is the one picture the button paints.
 QRectF iconArea(const QJsonObject& painted) {
-    const QJsonArray pictures = painted.value("pictures").toArray();
+    const QJsonArray pictures = painted.value(QStringLiteral("pictures")).toArray();
     return pictures.size() == 1 ? rectOf(pictures.first()) : QRectF();
 }
 
@@ -297,13 +299,13 @@ private:
 };
 
 void TestFileStateButtonScale::initTestCase() {
-    at1x = paintedAt({"QT_FONT_DPI=96"}, "ltr");
+    at1x = paintedAt({QStringLiteral("QT_FONT_DPI=96")}, QStringLiteral("ltr"));
     QVERIFY(!at1x.isEmpty());
     // The text must be elided at 1x, or the test would not see the cap.
-    QCOMPARE(at1x.value("text").toString(), QStringLiteral("Connection failure"));
+    QCOMPARE(at1x.value(QStringLiteral("text")).toString(), QStringLiteral("Connection failure"));
     QVERIFY2(visualText(at1x).endsWith(Ellipsis), qPrintable(visualText(at1x)));
-    QCOMPARE(at1x.value("ellipsis").toString(), QStringLiteral("right"));
-    QCOMPARE(at1x.value("rightToLeftEllipsis").toString(), QStringLiteral("left"));
+    QCOMPARE(at1x.value(QStringLiteral("ellipsis")).toString(), QStringLiteral("right"));
+    QCOMPARE(at1x.value(QStringLiteral("rightToLeftEllipsis")).toString(), QStringLiteral("left"));
     QCOMPARE(iconArea(at1x).size(), QSizeF(16, 16));
 }
 
@@ -312,36 +314,48 @@ void TestFileStateButtonScale::readsAsAt1x_data() {
     QTest::addColumn<double>("scale");
 
     // QT_FONT_DPI is the screen's dpi before Qt's factors.
-    QTest::newRow("125 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.25"} << 1.25;
-    QTest::newRow("150 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
-    QTest::newRow("175 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.75"} << 1.75;
-    QTest::newRow("200 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=2"} << 2.0;
-    QTest::newRow("150 % per screen")
-        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=1.5"} << 1.5;
-    QTest::newRow("150 % rounded to 2")
-        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
-    QTest::newRow("200 % per screen")
-        << QStringList{"QT_FONT_DPI=192", "QT_SCREEN_SCALE_FACTORS=2"} << 2.0;
-    QTest::newRow("150 % without Qt scaling") << QStringList{"QT_FONT_DPI=144"} << 1.5;
+    QTest::newRow("125 %") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                          QStringLiteral("QT_SCALE_FACTOR=1.25")}
+                           << 1.25;
+    QTest::newRow("150 %") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                          QStringLiteral("QT_SCALE_FACTOR=1.5")}
+                           << 1.5;
+    QTest::newRow("175 %") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                          QStringLiteral("QT_SCALE_FACTOR=1.75")}
+                           << 1.75;
+    QTest::newRow("200 %") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                          QStringLiteral("QT_SCALE_FACTOR=2")}
+                           << 2.0;
+    QTest::newRow("150 % per screen") << QStringList{QStringLiteral("QT_FONT_DPI=144"),
+                                                     QStringLiteral("QT_SCREEN_SCALE_FACTORS=1.5")}
+                                      << 1.5;
+    QTest::newRow("150 % rounded to 2") << QStringList{QStringLiteral("QT_FONT_DPI=144"),
+                                                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}
+                                        << 1.5;
+    QTest::newRow("200 % per screen") << QStringList{QStringLiteral("QT_FONT_DPI=192"),
+                                                     QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}
+                                      << 2.0;
+    QTest::newRow("150 % without Qt scaling")
+        << QStringList{QStringLiteral("QT_FONT_DPI=144")} << 1.5;
 }
 
 void TestFileStateButtonScale::readsAsAt1x() {
     QFETCH(QStringList, environment);
     QFETCH(double, scale);
 
-    const QJsonObject painted = paintedAt(environment, "ltr");
+    const QJsonObject painted = paintedAt(environment, QStringLiteral("ltr"));
     QVERIFY(!painted.isEmpty());
 
     QCOMPARE(visualText(painted), visualText(at1x));
-    QCOMPARE(painted.value("ellipsis").toString(), QStringLiteral("right"));
+    QCOMPARE(painted.value(QStringLiteral("ellipsis")).toString(), QStringLiteral("right"));
     const QRectF icon = iconArea(painted);
     const QRectF icon1x = iconArea(at1x);
     // Whole logical pixels at a fractional ratio: one device pixel either way.
     QVERIFY2(qAbs(icon.width() - icon1x.width() * scale) <= 1.0,
              qPrintable(QString::number(icon.width())));
     QVERIFY(qAbs(icon.height() - icon1x.height() * scale) <= 1.0);
-    const QRectF size = rectOf(painted.value("size"));
-    const QRectF size1x = rectOf(at1x.value("size"));
+    const QRectF size = rectOf(painted.value(QStringLiteral("size")));
+    const QRectF size1x = rectOf(at1x.value(QStringLiteral("size")));
     QVERIFY2(qAbs(size.height() - size1x.height() * scale) <= 2.0,
              qPrintable(QString::number(size.height())));
     QVERIFY2(qAbs(size.width() - size1x.width() * scale) <= 2.0,
@@ -356,42 +370,47 @@ void TestFileStateButtonScale::mirrorsRightToLeft_data() {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<double>("scale");
 
-    QTest::newRow("100 %") << QStringList{"QT_FONT_DPI=96"} << 1.0;
-    QTest::newRow("150 %") << QStringList{"QT_FONT_DPI=96", "QT_SCALE_FACTOR=1.5"} << 1.5;
-    QTest::newRow("150 % rounded to 2")
-        << QStringList{"QT_FONT_DPI=144", "QT_SCREEN_SCALE_FACTORS=2"} << 1.5;
+    QTest::newRow("100 %") << QStringList{QStringLiteral("QT_FONT_DPI=96")} << 1.0;
+    QTest::newRow("150 %") << QStringList{QStringLiteral("QT_FONT_DPI=96"),
+                                          QStringLiteral("QT_SCALE_FACTOR=1.5")}
+                           << 1.5;
+    QTest::newRow("150 % rounded to 2") << QStringList{QStringLiteral("QT_FONT_DPI=144"),
+                                                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}
+                                        << 1.5;
 }
 
 void TestFileStateButtonScale::mirrorsRightToLeft() {
     QFETCH(QStringList, environment);
     QFETCH(double, scale);
 
-    const QJsonObject painted = paintedAt(environment, "rtl");
+    const QJsonObject painted = paintedAt(environment, QStringLiteral("rtl"));
     QVERIFY(!painted.isEmpty());
-    const QRectF size = rectOf(painted.value("size"));
+    const QRectF size = rectOf(painted.value(QStringLiteral("size")));
     const QRectF icon = iconArea(painted);
     const QRectF text = textArea(painted);
 
     // The icon leads at the right edge, as far in as at the left edge left to right.
-    QVERIFY2(icon.left() >= text.right(),
-             qPrintable(QString("icon %1, text ends %2").arg(icon.left()).arg(text.right())));
+    QVERIFY2(
+        icon.left() >= text.right(),
+        qPrintable(QStringLiteral("icon %1, text ends %2").arg(icon.left()).arg(text.right())));
     QVERIFY(qAbs((size.right() - icon.right()) - iconArea(at1x).left() * scale) <= 1.0);
     // The English text reads left to right, elided at its end: on screen the
     // ellipsis is its rightmost glyph, next to the icon.
     QCOMPARE(visualText(painted), visualText(at1x));
-    QCOMPARE(painted.value("ellipsis").toString(), QStringLiteral("right"));
+    QCOMPARE(painted.value(QStringLiteral("ellipsis")).toString(), QStringLiteral("right"));
     // A right-to-left text is elided at its own end, on the left.
-    QCOMPARE(painted.value("rightToLeftEllipsis").toString(), QStringLiteral("left"));
+    QCOMPARE(painted.value(QStringLiteral("rightToLeftEllipsis")).toString(),
+             QStringLiteral("left"));
 
     // The transfer overlay sits on the icon, mirrored with it.
-    const QRectF overlay = rectOf(painted.value("overlay"));
-    const QRectF transferIcon = rectOf(painted.value("transferIcon"));
-    const QRectF overlay1x = rectOf(at1x.value("overlay"));
-    const QRectF transferIcon1x = rectOf(at1x.value("transferIcon"));
-    QVERIFY2(
-        transferIcon.contains(overlay.center()),
-        qPrintable(
-            QString("overlay at %1, icon at %2").arg(overlay.center().x()).arg(transferIcon.x())));
+    const QRectF overlay = rectOf(painted.value(QStringLiteral("overlay")));
+    const QRectF transferIcon = rectOf(painted.value(QStringLiteral("transferIcon")));
+    const QRectF overlay1x = rectOf(at1x.value(QStringLiteral("overlay")));
+    const QRectF transferIcon1x = rectOf(at1x.value(QStringLiteral("transferIcon")));
+    QVERIFY2(transferIcon.contains(overlay.center()),
+             qPrintable(QStringLiteral("overlay at %1, icon at %2")
+                            .arg(overlay.center().x())
+                            .arg(transferIcon.x())));
     const double fromIconEnd = transferIcon.right() - overlay.right();
     const double fromIconStart1x = overlay1x.left() - transferIcon1x.left();
     QVERIFY2(qAbs(fromIconEnd - fromIconStart1x * scale) <= 1.5,

@@ -16,6 +16,31 @@
 using namespace zizuredarazar;
 using namespace vdrtest;
 
+namespace {
+
+// Whether the button has given way to the toolbar: only then does it hear
+// of space given back, and answer whether its text wants more. One pixel is
+// too little for any text to take, so asking changes nothing.
+bool hearsSpaceGivenBack(KCAFileStateButton* b) {
+    bool wantsMore = false;
+    b->_tryExpandingLength(1, &wantsMore);
+    return wantsMore;
+}
+
+// Whether the button acts on the toolbar's space level 2: then a change of
+// its maximised main window's state refreshes the toolbar's content.
+int refreshesOnWindowStateChange(KMainWindow* window, KRbQuickToolbar* toolbar) {
+    window->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    QSignalSpy refreshed(toolbar, &KRbQuickToolbar::contentRefreshed);
+    QWindowStateChangeEvent change(Qt::WindowNoState);
+    QCoreApplication::sendEvent(window, &change);
+    QCoreApplication::processEvents();
+    return refreshed.count();
+}
+
+} // namespace
+
 class TestFileStateButtonSizing : public QObject {
     Q_OBJECT
 
@@ -56,7 +81,7 @@ private:
 };
 
 void TestFileStateButtonSizing::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
     host = new RecordingHost;
@@ -76,8 +101,8 @@ void TestFileStateButtonSizing::cleanup() {
 }
 
 void TestFileStateButtonSizing::showState(int assist, int major, int minor) {
-    button->stateRelatedItem()->notifyStateChanged(cloudState(assist, major, minor),
-                                                   fileItem("c:\\a.docx"), QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(assist, major, minor), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 }
 
 void TestFileStateButtonSizing::iconOnlyModeIsFixed_data() {
@@ -113,11 +138,12 @@ void TestFileStateButtonSizing::preferredTextWidth_data() {
     QTest::addColumn<double>("gap");   // 4 scaled
     QTest::addColumn<int>("cap");      // trunc(120 scaled)
 
-    QTest::newRow("short") << 1.0 << QString("Updated") << 24 << 4.0 << 120;
-    QTest::newRow("short 1.3x") << 1.3 << QString("Updated") << 31 << 5.2 << 156;
-    QTest::newRow("long") << 1.0 << QString("A text far longer than the button may ever be") << 24
-                          << 4.0 << 120;
-    QTest::newRow("long 1.25x") << 1.25 << QString("A text far longer than the button may ever be")
+    QTest::newRow("short") << 1.0 << QStringLiteral("Updated") << 24 << 4.0 << 120;
+    QTest::newRow("short 1.3x") << 1.3 << QStringLiteral("Updated") << 31 << 5.2 << 156;
+    QTest::newRow("long") << 1.0 << QStringLiteral("A text far longer than the button may ever be")
+                          << 24 << 4.0 << 120;
+    QTest::newRow("long 1.25x") << 1.25
+                                << QStringLiteral("A text far longer than the button may ever be")
                                 << 30 << 5.0 << 150;
     QTest::newRow("empty") << 1.0 << QString() << 24 << 4.0 << 120;
     QTest::newRow("empty 1.3x") << 1.3 << QString() << 31 << 5.2 << 156;
@@ -205,17 +231,26 @@ void TestFileStateButtonSizing::textHidden_data() {
     QTest::addColumn<bool>("hidden");
 
     using L = QStringList;
-    QTest::newRow("sync on, quiet state") << true << L{"6"} << true;
-    QTest::newRow("sync on, state with text") << true << L{"6", "10"} << false;
+    QTest::newRow("sync on, quiet state") << true << L{QStringLiteral("6")} << true;
+    QTest::newRow("sync on, state with text")
+        << true << L{QStringLiteral("6"), QStringLiteral("10")} << false;
     QTest::newRow("sync on, size request keeps a quiet state compact")
-        << true << L{"6", "min", "size"} << true;
-    QTest::newRow("sync on, minimum request") << true << L{"10", "min"} << true;
-    QTest::newRow("sync on, minimum outlives states") << true << L{"10", "min", "7"} << true;
-    QTest::newRow("sync on, size request after minimum") << true << L{"10", "min", "size"} << false;
-    QTest::newRow("sync off, quiet state") << false << L{"6"} << false;
-    QTest::newRow("sync off, minimum request") << false << L{"10", "min"} << true;
-    QTest::newRow("sync off, states do not show the text") << false << L{"10", "min", "7"} << true;
-    QTest::newRow("sync off, size request") << false << L{"10", "min", "7", "size"} << false;
+        << true << L{QStringLiteral("6"), QStringLiteral("min"), QStringLiteral("size")} << true;
+    QTest::newRow("sync on, minimum request")
+        << true << L{QStringLiteral("10"), QStringLiteral("min")} << true;
+    QTest::newRow("sync on, minimum outlives states")
+        << true << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("7")} << true;
+    QTest::newRow("sync on, size request after minimum")
+        << true << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("size")} << false;
+    QTest::newRow("sync off, quiet state") << false << L{QStringLiteral("6")} << false;
+    QTest::newRow("sync off, minimum request")
+        << false << L{QStringLiteral("10"), QStringLiteral("min")} << true;
+    QTest::newRow("sync off, states do not show the text")
+        << false << L{QStringLiteral("10"), QStringLiteral("min"), QStringLiteral("7")} << true;
+    QTest::newRow("sync off, size request") << false
+                                            << L{QStringLiteral("10"), QStringLiteral("min"),
+                                                 QStringLiteral("7"), QStringLiteral("size")}
+                                            << false;
 }
 
 void TestFileStateButtonSizing::textHidden() {
@@ -223,6 +258,7 @@ void TestFileStateButtonSizing::textHidden() {
     QFETCH(QStringList, actions);
     QFETCH(bool, hidden);
     applySwitches(Switches{syncAssist, false, false});
+    QSignalSpy hiddenChanges(button, &KCAFileStateButton::textHiddenStateChanged);
 
     for (const QString& action : actions) {
         if (action == QLatin1String("min"))
@@ -233,8 +269,13 @@ void TestFileStateButtonSizing::textHidden() {
             showState(2, action.toInt());
     }
 
-    QCOMPARE(ButtonTestProbe::textHidden(button), hidden);
+    // Each row's last change of the text's showing also changed the width,
+    // so the host heard of it.
+    QVERIFY(!hiddenChanges.isEmpty());
+    QCOMPARE(hiddenChanges.last().at(0).toBool(), hidden);
     QCOMPARE(button->buttonStyle(), hidden ? 1 : 3);
+    QCOMPARE(button->toolButtonStyle(),
+             hidden ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     QCOMPARE(button->maximumWidth(), hidden ? 24 : button->preferredTextWidth());
 }
 
@@ -250,8 +291,8 @@ void TestFileStateButtonSizing::widthChangeIsAnnouncedOnce() {
     QCOMPARE(hidden.count(), 1);
     QCOMPARE(hidden.last().at(0).toBool(), false);
     QCOMPARE(notifications(), 1);
-    QCOMPARE(host->journal.calls.filter("displayStateChanged"),
-             QStringList{"ButtonView::notify displayStateChanged {}"});
+    QCOMPARE(host->journal.calls.filter(QStringLiteral("displayStateChanged")),
+             QStringList{QStringLiteral("ButtonView::notify displayStateChanged {}")});
 
     // The same text again: no new width, nothing announced.
     showState(2, 10);
@@ -327,7 +368,8 @@ void TestFileStateButtonSizing::rejectedLengthRequests() {
         QVERIFY(!result);
         QCOMPARE(flag, untouched);
     }
-    QCOMPARE(ButtonTestProbe::lengthShrunk(button), shrunkBefore);
+    // A shrunk button refuses the next shrink; one not shrunk takes it.
+    QCOMPARE(button->_tryShrinkingLength(10, nullptr), !shrunkBefore);
 }
 
 void TestFileStateButtonSizing::shrinkThenExpand() {
@@ -340,20 +382,22 @@ void TestFileStateButtonSizing::shrinkThenExpand() {
     bool flag = false;
     QVERIFY(button->_tryShrinkingLength(10, &flag));
     QVERIFY(flag);
-    QVERIFY(ButtonTestProbe::lengthShrunk(button));
+    QVERIFY(hearsSpaceGivenBack(button));
     // Acknowledged, but the button does not narrow for it.
     QCOMPARE(button->maximumWidth(), preferred);
 
     flag = false;
     QVERIFY(!button->_tryExpandingLength(need - 1, &flag));
     QVERIFY(flag);
-    QVERIFY(ButtonTestProbe::lengthShrunk(button));
+    QVERIFY(hearsSpaceGivenBack(button));
 
     flag = false;
     QVERIFY(button->_tryExpandingLength(need, &flag));
     QVERIFY(flag);
-    QVERIFY(!ButtonTestProbe::lengthShrunk(button));
+    QVERIFY(!hearsSpaceGivenBack(button));
     QCOMPARE(button->maximumWidth(), preferred);
+    // Expanded, it gives way again.
+    QVERIFY(button->_tryShrinkingLength(10, nullptr));
 }
 
 void TestFileStateButtonSizing::expandWhenAsWideAsText() {
@@ -364,7 +408,8 @@ void TestFileStateButtonSizing::expandWhenAsWideAsText() {
     bool flag = true;
     QVERIFY(!button->_tryExpandingLength(50, &flag));
     QVERIFY(!flag);
-    QVERIFY(ButtonTestProbe::lengthShrunk(button));
+    // Still shrunk: a second shrink is refused.
+    QVERIFY(!button->_tryShrinkingLength(5, nullptr));
 }
 
 void TestFileStateButtonSizing::lengthRequestsRelayoutParent() {
@@ -434,13 +479,13 @@ void TestFileStateButtonSizing::bindsToOutermostToolbar() {
     bound->bindQuickToolBar(0);
 
     QCOMPARE(bound->maximumWidth(), bound->preferredTextWidth());
-    QCOMPARE(host->journal.calls.filter("displayStateChanged").size(), 2);
+    QCOMPARE(host->journal.calls.filter(QStringLiteral("displayStateChanged")).size(), 2);
 
     emit inner->spaceLevelChanged(2);
-    QCOMPARE(ButtonTestProbe::spaceLevel(bound), 0);
+    QCOMPARE(refreshesOnWindowStateChange(&window, outer), 0);
     emit outer->spaceLevelChanged(2);
-    QCOMPARE(ButtonTestProbe::spaceLevel(bound), 2);
-    QCOMPARE(host->journal.calls.filter("displayStateChanged").size(), 3);
+    QCOMPARE(refreshesOnWindowStateChange(&window, outer), 1);
+    QCOMPARE(host->journal.calls.filter(QStringLiteral("displayStateChanged")).size(), 3);
 
     QSignalSpy outerRefreshed(outer, &KRbQuickToolbar::contentRefreshed);
     QSignalSpy innerRefreshed(inner, &KRbQuickToolbar::contentRefreshed);
@@ -452,7 +497,7 @@ void TestFileStateButtonSizing::bindsToOutermostToolbar() {
 void TestFileStateButtonSizing::withoutToolbarWidthFollowsStates() {
     button->bindQuickToolBar(0);
     QCOMPARE(button->maximumWidth(), QWIDGETSIZE_MAX);
-    QVERIFY(host->journal.calls.filter("displayStateChanged").isEmpty());
+    QVERIFY(host->journal.calls.filter(QStringLiteral("displayStateChanged")).isEmpty());
 
     showState(2, 10);
     QCOMPARE(button->maximumWidth(), button->preferredTextWidth());
@@ -466,15 +511,15 @@ void TestFileStateButtonSizing::negotiatesWithRealToolbar() {
     auto* bound = new KCAFileStateButton(toolbar, 1);
     toolbar->addButton(bound);
     bound->bindQuickToolBar(0);
-    bound->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0), fileItem("c:\\a.docx"),
-                                                  QJsonObject());
+    bound->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     toolbar->setGeometry(0, 0, 400, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(bound->width(), bound->maximumWidth());
 
     toolbar->resize(10, 30);
-    QTRY_VERIFY(ButtonTestProbe::lengthShrunk(bound));
+    QTRY_VERIFY(hearsSpaceGivenBack(bound));
     // The acknowledged shrink does not narrow the button's maximum: with room
     // again it has its full width back.
     toolbar->resize(400, 30);

@@ -35,15 +35,17 @@ private:
     // A shown top-level window with one button showing a transfer.
     KCAFileStateButton* openWindow(int major = 13);
     QWidget* overlayOf(const KCAFileStateButton* button) const;
-    double pictureOf(const KCAFileStateButton* button) const;
+    QImage pictureOf(const KCAFileStateButton* button) const;
 
     bool style2024 = false;
     std::vector<std::unique_ptr<QWidget>> windows;
 };
 
 void TestFrameClock::initTestCase() {
-    hostplatform::setProfile(
-        QJsonObject{{"dpiScale", 1.0}, {"dirs", QJsonObject{{"resources", VDR_RESOURCES_DIR}}}});
+    hostplatform::setProfile(QJsonObject{
+        {QStringLiteral("dpiScale"), 1.0},
+        {QStringLiteral("dirs"),
+         QJsonObject{{QStringLiteral("resources"), QStringLiteral(VDR_RESOURCES_DIR)}}}});
     QVERIFY(KCAUiHandler::instance()->init());
 }
 
@@ -65,23 +67,33 @@ KCAFileStateButton* TestFrameClock::openWindow(int major) {
     auto* button = new KCAFileStateButton(window, 1);
     button->resize(120, 24);
     window->show();
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+    // The pictures compared are the overlay's over the button's look.
     return button;
 }
 
 QWidget* TestFrameClock::overlayOf(const KCAFileStateButton* button) const {
-    return style2024 ? static_cast<QWidget*>(ButtonTestProbe::rotateWidget(button))
-                     : ButtonTestProbe::arrowWidget(button);
+    return style2024 ? static_cast<QWidget*>(rotatingOf(button)) : arrowOf(button);
 }
 
-// The angle, or the arrow's offset with its pause.
-double TestFrameClock::pictureOf(const KCAFileStateButton* button) const {
-    if (style2024)
-        return ButtonTestProbe::angle(ButtonTestProbe::rotateWidget(button));
-    const KCADynamicWidget* arrow = ButtonTestProbe::arrowWidget(button);
-    return ButtonTestProbe::offset(arrow) + (ButtonTestProbe::paused(arrow) ? 100 : 0);
+// What the overlay shows: the angle of the symbol, or the arrow in its slot.
+QImage TestFrameClock::pictureOf(const KCAFileStateButton* button) const {
+    return shownPicture(overlayOf(button));
 }
+
+namespace {
+
+int distinct(const QList<QImage>& pictures) {
+    QList<QImage> seen;
+    for (const QImage& p : pictures) {
+        if (!seen.contains(p))
+            seen << p;
+    }
+    return seen.size();
+}
+
+} // namespace
 
 void TestFrameClock::oneTimerStepsEveryOverlay_data() {
     QTest::addColumn<bool>("rotation");
@@ -108,7 +120,7 @@ void TestFrameClock::oneTimerStepsEveryOverlay() {
             QVERIFY2(dispatcher->registeredTimers(o).isEmpty(), o->metaObject()->className());
     }
 
-    QList<double> before;
+    QList<QImage> before;
     for (const KCAFileStateButton* b : qAsConst(buttons))
         before << pictureOf(b);
     KCAFrameClock::instance()->beatForTesting(rotation ? 100 : 67);
@@ -117,8 +129,8 @@ void TestFrameClock::oneTimerStepsEveryOverlay() {
 
     // Ending the transfers stops the clock.
     for (KCAFileStateButton* b : qAsConst(buttons))
-        b->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), fileItem("c:\\a.docx"),
-                                                  QJsonObject());
+        b->stateRelatedItem()->notifyStateChanged(
+            cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QCOMPARE(KCAFrameClock::overlayCount(), 0);
     QVERIFY(!KCAFrameClock::isRunning());
 }
@@ -146,22 +158,22 @@ void TestFrameClock::hiddenWindowStandsStillAndResumesInPhase() {
     for (int i = 0; i < 3; ++i)
         clock->beatForTesting(period);
     QCOMPARE(pictureOf(leaving), pictureOf(staying));
-    const double stoodAt = pictureOf(leaving);
-    const int waitAt = ButtonTestProbe::waitMs(overlayOf(leaving));
+    const QImage stoodAt = pictureOf(leaving);
+    const int waitAt = clock->waitMsForTesting(overlayOf(leaving));
 
     QWidget* window = leaving->window();
     if (minimise)
         window->showMinimized();
     else
         window->hide();
-    QList<double> stayingSeen;
+    QList<QImage> stayingSeen;
     for (int i = 0; i < 5; ++i) {
         clock->beatForTesting(period);
         stayingSeen << pictureOf(staying);
         QCOMPARE(pictureOf(leaving), stoodAt);
     }
-    QCOMPARE(ButtonTestProbe::waitMs(overlayOf(leaving)), waitAt);
-    QVERIFY(QSet<double>(stayingSeen.begin(), stayingSeen.end()).size() > 1);
+    QCOMPARE(clock->waitMsForTesting(overlayOf(leaving)), waitAt);
+    QVERIFY(distinct(stayingSeen) > 1);
     QVERIFY(overlayOf(leaving)->isVisibleTo(leaving));
 
     if (minimise)
@@ -171,7 +183,7 @@ void TestFrameClock::hiddenWindowStandsStillAndResumesInPhase() {
     // Where it stood, then on beat by beat as the staying one went on from
     // the same picture.
     QCOMPARE(pictureOf(leaving), stoodAt);
-    QList<double> leavingSeen;
+    QList<QImage> leavingSeen;
     for (int i = 0; i < 5; ++i) {
         clock->beatForTesting(period);
         leavingSeen << pictureOf(leaving);
@@ -203,17 +215,24 @@ void TestFrameClock::periodsStepApart() {
     KCAFileStateButton* arrow = openWindow();
     applySwitches(Switches{false, false, true});
     KCAFileStateButton* rotating = openWindow();
-    QVERIFY(ButtonTestProbe::arrowWidget(arrow));
-    QVERIFY(ButtonTestProbe::rotateWidget(rotating));
-    QCOMPARE(ButtonTestProbe::waitMs(ButtonTestProbe::arrowWidget(arrow)), 67);
-    QCOMPARE(ButtonTestProbe::waitMs(ButtonTestProbe::rotateWidget(rotating)), 100);
-    const int offset = ButtonTestProbe::offset(ButtonTestProbe::arrowWidget(arrow));
-    KCAFrameClock::instance()->beatForTesting(100);
-    QCOMPARE(ButtonTestProbe::angle(ButtonTestProbe::rotateWidget(rotating)), 36.0);
-    QCOMPARE(ButtonTestProbe::offset(ButtonTestProbe::arrowWidget(arrow)), offset);
-    KCAFrameClock::instance()->beatForTesting(67);
-    QCOMPARE(ButtonTestProbe::angle(ButtonTestProbe::rotateWidget(rotating)), 36.0);
-    QCOMPARE(ButtonTestProbe::offset(ButtonTestProbe::arrowWidget(arrow)), offset - 1);
+    KCADynamicWidget* arrowOverlay = arrowOf(arrow);
+    KCADynamicOptimizedWidget* rotatingOverlay = rotatingOf(rotating);
+    QVERIFY(arrowOverlay);
+    QVERIFY(rotatingOverlay);
+    KCAFrameClock* clock = KCAFrameClock::instance();
+    QCOMPARE(clock->waitMsForTesting(arrowOverlay), 67);
+    QCOMPARE(clock->waitMsForTesting(rotatingOverlay), 100);
+    const QImage underArrow = beneathOverlay(arrowOverlay);
+    const QImage underRotating = beneathOverlay(rotatingOverlay);
+    const int offset = arrowOffsetShown(arrowOverlay, underArrow, uploadArt());
+    QCOMPARE(offset, 0);
+    QCOMPARE(angleShown(rotatingOverlay, underRotating), 0.0);
+    clock->beatForTesting(100);
+    QCOMPARE(angleShown(rotatingOverlay, underRotating), 36.0);
+    QCOMPARE(arrowOffsetShown(arrowOverlay, underArrow, uploadArt()), offset);
+    clock->beatForTesting(67);
+    QCOMPARE(angleShown(rotatingOverlay, underRotating), 36.0);
+    QCOMPARE(arrowOffsetShown(arrowOverlay, underArrow, uploadArt()), offset - 1);
 }
 
 // A window deleted while the clock stands watching it for its showing, and a
@@ -234,7 +253,7 @@ void TestFrameClock::windowsGoWhileWaited() {
     QVERIFY(QTest::qWaitForWindowExposed(painted->window()));
     QCoreApplication::processEvents();
     painted->repaint();
-    QVERIFY(ButtonTestProbe::backdropRefreshPending(painted));
+    QVERIFY(backdropPending(painted));
     windows.clear();
     QCoreApplication::processEvents();
     QCOMPARE(KCAFrameClock::overlayCount(), 0);

@@ -60,7 +60,7 @@ void TestHostScale::scalesAreHeldInRange() {
     QFETCH(double, scale);
     QFETCH(int, width);
     QFETCH(int, icon);
-    hostplatform::setProfile(QJsonObject{{"dpiScale", scale}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), scale}});
 
     QCOMPARE(shellScaled(nullptr, 120), width);
     QCOMPARE(liteScaled(nullptr, 120), width);
@@ -74,7 +74,7 @@ void TestHostScale::scalesAreHeldInRange() {
 
 // The button in a window keeps a size it can be seen at, and a text.
 void TestHostScale::buttonStaysOnShowAtAHugeScale() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1e9}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1e9}});
     QVERIFY(initZizuredarAzar());
     KMainWindow window;
     auto* toolbar = new KRbQuickToolbar(&window);
@@ -85,10 +85,12 @@ void TestHostScale::buttonStaysOnShowAtAHugeScale() {
     window.resize(1600, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString path = "/scale/huge.docx";
+    const QString path = QStringLiteral("/scale/huge.docx");
     getNotifyReceiverObj()->updateStateMgrInfo(
-        button, path, {{"filePath", path}},
-        {{"cloudState", QJsonObject{{"assistState", 2}, {"majorState", 10}}}}, {});
+        button, path, {{QStringLiteral("filePath"), path}},
+        {{QStringLiteral("cloudState"),
+          QJsonObject{{QStringLiteral("assistState"), 2}, {QStringLiteral("majorState"), 10}}}},
+        {});
     QCoreApplication::processEvents();
 
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
@@ -101,11 +103,12 @@ void TestHostScale::buttonStaysOnShowAtAHugeScale() {
 }
 
 void TestHostScale::outOfRangeIsSaidOnce() {
-    const QVector<vdrtest::CaughtMessage> said = catcher->of("zizuredarazar.scale");
+    const QVector<vdrtest::CaughtMessage> said = catcher->of(QStringLiteral("zizuredarazar.scale"));
     catcher.reset();
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().type, QtWarningMsg);
-    QVERIFY2(said.first().text.contains("beyond 0.5 to 8 times"), qPrintable(said.first().text));
+    QVERIFY2(said.first().text.contains(QStringLiteral("beyond 0.5 to 8 times")),
+             qPrintable(said.first().text));
 }
 
 VDR_TEST_MAIN(TestHostScale)

@@ -22,7 +22,9 @@ IKCANotifyReceiverProxy* receiver() {
 }
 
 QJsonObject cloud(int major) {
-    return {{"assistState", 2}, {"majorState", major}, {"minorState", 0}};
+    return {{QStringLiteral("assistState"), 2},
+            {QStringLiteral("majorState"), major},
+            {QStringLiteral("minorState"), 0}};
 }
 
 // A document window's button with a stand-in for the host's observer, which
@@ -38,8 +40,10 @@ struct Window {
                 if (onHeard)
                     onHeard(state.cloudState.majorState);
             });
-        receiver()->updateStateMgrInfo(button, path, {{"filePath", path}, {"fileId", "f-1"}},
-                                       {{"cloudState", cloud(6)}}, {});
+        receiver()->updateStateMgrInfo(
+            button, path,
+            {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f-1")}},
+            {{QStringLiteral("cloudState"), cloud(6)}}, {});
     }
 
     std::unique_ptr<QWidget> parent;
@@ -89,7 +93,7 @@ void TestNestedPushes::everyButtonEndsOnTheLastState() {
 
     for (auto& window : windows) {
         QCOMPARE(window->heard, QList<int>({13, 7}));
-        QCOMPARE(window->button->text(), QString("Has New Version"));
+        QCOMPARE(window->button->text(), QStringLiteral("Has New Version"));
         QCOMPARE(KCAStateMgr::instance()
                      ->stateInfo(window->button->stateRelatedItem())
                      .cloudState.majorState,

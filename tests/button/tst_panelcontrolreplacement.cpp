@@ -38,7 +38,9 @@ public:
             onRelease(button);
     }
     IKCAButtonView* buttonView(QPointer<QWidget>) override { return nullptr; }
-    void versionClicked(const KCAStateRelatedItemInfo&, int) override { note("versionClicked"); }
+    void versionClicked(const KCAStateRelatedItemInfo&, int) override {
+        note(QStringLiteral("versionClicked"));
+    }
     bool isPanelShown(int, const QString&) override { return false; }
     void stateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
                       const QJsonObject&) override {
@@ -106,13 +108,13 @@ private:
 };
 
 void TestPanelControlReplacement::init() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
     KCAUiHandler::instance()->setPanelControl(nullptr);
-    panelA = std::make_unique<LedgerPanel>("A");
-    panelB = std::make_unique<LedgerPanel>("B");
-    panelC = std::make_unique<LedgerPanel>("C");
+    panelA = std::make_unique<LedgerPanel>(QStringLiteral("A"));
+    panelB = std::make_unique<LedgerPanel>(QStringLiteral("B"));
+    panelC = std::make_unique<LedgerPanel>(QStringLiteral("C"));
     parent = new QWidget;
 }
 
@@ -133,22 +135,26 @@ void TestPanelControlReplacement::replacedControlIsReleasedAndNeverCalledAgain()
     LedgerPanel* a = panelA.get();
     LedgerPanel& b = *panelB;
     KCAUiHandler::instance()->setPanelControl(a);
-    KCAFileStateButton* one = namedButton(parent, "one");
-    KCAFileStateButton* two = namedButton(parent, "two");
-    pushState(one, 7, "c:\\one.docx");
-    QCOMPARE(a->calls, (QStringList{"create 1 one", "create 1 two", "observer 7 c:\\one.docx"}));
+    KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
+    KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
+    pushState(one, 7, QStringLiteral("c:\\one.docx"));
+    QCOMPARE(a->calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                                    QStringLiteral("observer 7 c:\\one.docx")}));
 
     KCAUiHandler::instance()->setPanelControl(&b);
     a->free();
-    pushState(one, 10, "c:\\one.docx");
-    pushState(two, 6, "c:\\two.docx");
+    pushState(one, 10, QStringLiteral("c:\\one.docx"));
+    pushState(two, 6, QStringLiteral("c:\\two.docx"));
     delete one;
 
-    QCOMPARE(a->calls, (QStringList{"create 1 one", "create 1 two", "observer 7 c:\\one.docx",
-                                    "release one", "release two"}));
+    QCOMPARE(a->calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                                    QStringLiteral("observer 7 c:\\one.docx"),
+                                    QStringLiteral("release one"), QStringLiteral("release two")}));
     QCOMPARE(a->usedAfterFree, QStringList());
-    QCOMPARE(b.calls, (QStringList{"create 1 one", "create 1 two", "observer 10 c:\\one.docx",
-                                   "observer 6 c:\\two.docx", "release one"}));
+    QCOMPARE(b.calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                                   QStringLiteral("observer 10 c:\\one.docx"),
+                                   QStringLiteral("observer 6 c:\\two.docx"),
+                                   QStringLiteral("release one")}));
 }
 
 // A host that switches its panels off: the buttons leave the old
@@ -157,27 +163,30 @@ void TestPanelControlReplacement::nullControlReleasesAndLaterControlObserves() {
     LedgerPanel& a = *panelA;
     LedgerPanel& c = *panelC;
     KCAUiHandler::instance()->setPanelControl(&a);
-    KCAFileStateButton* one = namedButton(parent, "one");
+    KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
 
     KCAUiHandler::instance()->setPanelControl(nullptr);
     a.free();
-    pushState(one, 7, "c:\\one.docx");
+    pushState(one, 7, QStringLiteral("c:\\one.docx"));
     KCAUiHandler::instance()->setPanelControl(&c);
-    pushState(one, 10, "c:\\one.docx");
+    pushState(one, 10, QStringLiteral("c:\\one.docx"));
     delete one;
 
-    QCOMPARE(a.calls, (QStringList{"create 1 one", "release one"}));
+    QCOMPARE(a.calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("release one")}));
     QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(c.calls, (QStringList{"create 1 one", "observer 10 c:\\one.docx", "release one"}));
+    QCOMPARE(c.calls, (QStringList{QStringLiteral("create 1 one"),
+                                   QStringLiteral("observer 10 c:\\one.docx"),
+                                   QStringLiteral("release one")}));
 }
 
 void TestPanelControlReplacement::sameControlAgainChangesNothing() {
     LedgerPanel& a = *panelA;
     KCAUiHandler::instance()->setPanelControl(&a);
-    KCAFileStateButton* one = namedButton(parent, "one");
+    KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
     KCAUiHandler::instance()->setPanelControl(&a);
-    pushState(one, 7, "c:\\one.docx");
-    QCOMPARE(a.calls, (QStringList{"create 1 one", "observer 7 c:\\one.docx"}));
+    pushState(one, 7, QStringLiteral("c:\\one.docx"));
+    QCOMPARE(a.calls, (QStringList{QStringLiteral("create 1 one"),
+                                   QStringLiteral("observer 7 c:\\one.docx")}));
 }
 
 // The host sets yet another control while it is releasing a button from the
@@ -188,8 +197,8 @@ void TestPanelControlReplacement::replacementInsideTheHostsRelease() {
     LedgerPanel& b = *panelB;
     LedgerPanel& c = *panelC;
     KCAUiHandler::instance()->setPanelControl(&a);
-    KCAFileStateButton* one = namedButton(parent, "one");
-    KCAFileStateButton* two = namedButton(parent, "two");
+    KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
+    KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
     a.onRelease = [&](QPointer<QWidget>) {
         a.onRelease = nullptr;
         KCAUiHandler::instance()->setPanelControl(&c);
@@ -197,16 +206,19 @@ void TestPanelControlReplacement::replacementInsideTheHostsRelease() {
 
     KCAUiHandler::instance()->setPanelControl(&b);
     a.free();
-    pushState(one, 7, "c:\\one.docx");
-    pushState(two, 6, "c:\\two.docx");
+    pushState(one, 7, QStringLiteral("c:\\one.docx"));
+    pushState(two, 6, QStringLiteral("c:\\two.docx"));
 
     QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(a.calls.filter("release").size(), 2);
-    QCOMPARE(b.calls.filter("create").size(), b.calls.filter("release").size());
-    QCOMPARE(b.calls.filter("observer"), QStringList());
-    QCOMPARE(c.calls.filter("observer"),
-             (QStringList{"observer 7 c:\\one.docx", "observer 6 c:\\two.docx"}));
-    QCOMPARE(c.calls.filter("create"), (QStringList{"create 1 one", "create 1 two"}));
+    QCOMPARE(a.calls.filter(QStringLiteral("release")).size(), 2);
+    QCOMPARE(b.calls.filter(QStringLiteral("create")).size(),
+             b.calls.filter(QStringLiteral("release")).size());
+    QCOMPARE(b.calls.filter(QStringLiteral("observer")), QStringList());
+    QCOMPARE(c.calls.filter(QStringLiteral("observer")),
+             (QStringList{QStringLiteral("observer 7 c:\\one.docx"),
+                          QStringLiteral("observer 6 c:\\two.docx")}));
+    QCOMPARE(c.calls.filter(QStringLiteral("create")),
+             (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two")}));
 }
 
 void TestPanelControlReplacement::buttonDeletedWhileItMoves_data() {
@@ -222,8 +234,8 @@ void TestPanelControlReplacement::buttonDeletedWhileItMoves() {
     LedgerPanel& a = *panelA;
     LedgerPanel& b = *panelB;
     KCAUiHandler::instance()->setPanelControl(&a);
-    KCAFileStateButton* one = namedButton(parent, "one");
-    KCAFileStateButton* two = namedButton(parent, "two");
+    KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
+    KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
     auto deleteOne = [one](QPointer<QWidget> button) {
         if (button == one)
             delete button.data();
@@ -238,14 +250,17 @@ void TestPanelControlReplacement::buttonDeletedWhileItMoves() {
     a.onRelease = nullptr;
     b.onCreate = nullptr;
     a.free();
-    pushState(two, 6, "c:\\two.docx");
+    pushState(two, 6, QStringLiteral("c:\\two.docx"));
 
     QVERIFY(!guard);
     QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(b.calls.filter("1 two"), (QStringList{"create 1 two"}));
-    QCOMPARE(b.calls.filter("observer"), QStringList{"observer 6 c:\\two.docx"});
+    QCOMPARE(b.calls.filter(QStringLiteral("1 two")),
+             (QStringList{QStringLiteral("create 1 two")}));
+    QCOMPARE(b.calls.filter(QStringLiteral("observer")),
+             QStringList{QStringLiteral("observer 6 c:\\two.docx")});
     if (!inRelease)
-        QCOMPARE(b.calls.filter(" one"), (QStringList{"create 1 one", "release one"}));
+        QCOMPARE(b.calls.filter(QStringLiteral(" one")),
+                 (QStringList{QStringLiteral("create 1 one"), QStringLiteral("release one")}));
 }
 
 VDR_TEST_MAIN(TestPanelControlReplacement)

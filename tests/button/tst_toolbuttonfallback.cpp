@@ -104,14 +104,14 @@ private slots:
 
 private:
     void showState(KCAFileStateButton* b, int major);
-    QImage iconOf(KCAFileStateButton* b) const;
+    QImage iconOf(KCAFileStateButton* b, int major) const;
 
     QWidget* parent = nullptr;
     KCAFileStateButton* button = nullptr;
 };
 
 void TestToolButtonFallback::initTestCase() {
-    hostplatform::setProfile(QJsonObject{{"dpiScale", 1.0}});
+    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
     previousHandler = qInstallMessageHandler(recordWarnings);
 }
 
@@ -132,13 +132,18 @@ void TestToolButtonFallback::cleanup() {
 
 void TestToolButtonFallback::showState(KCAFileStateButton* b, int major) {
     b->show();
-    b->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem("c:\\a.docx"),
-                                              QJsonObject());
+    b->stateRelatedItem()->notifyStateChanged(
+        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     b->resize(b->maximumWidth(), 24);
 }
 
-QImage TestToolButtonFallback::iconOf(KCAFileStateButton* b) const {
-    const QPixmap fallback = ButtonTestProbe::fallbackPixmap(b);
+// The resource artwork of the state, which a plain application's button
+// falls back on, at the button's icon size.
+QImage TestToolButtonFallback::iconOf(KCAFileStateButton* b, int major) const {
+    const int type =
+        b->makeDisplayInfo(cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx"))).type;
+    const QPixmap fallback = KCAFileStateButton::renderSvgPixmap(
+        KCAFileStateButton::iconPathForType(type), QSize(16, 16));
     return fallback.toImage().scaled(b->iconSize(), Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
 }
@@ -166,10 +171,11 @@ void TestToolButtonFallback::showsIconInStandardStyles() {
     QApplication::setStyle(counting);
     showState(button, major);
     QVERIFY(button->icon().isNull());
-    QVERIFY(!ButtonTestProbe::fallbackPixmap(button).isNull());
+    const QImage artwork = iconOf(button, major);
+    QVERIFY(!artwork.isNull());
 
     const QImage shot = button->grab().toImage();
-    QVERIFY2(showsIcon(shot, iconOf(button)), qPrintable(style));
+    QVERIFY2(showsIcon(shot, artwork), qPrintable(style));
     QVERIFY(counting->toolButtons > 0);
     if (displayType == 1) {
         // Text beside the icon: ink right of the icon area.
@@ -240,7 +246,7 @@ void TestToolButtonFallback::followsAStyleChange() {
     QVERIFY(host->hostControls > 0);
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QVERIFY(showsIcon(button->grab().toImage(), iconOf(button)));
+    QVERIFY(showsIcon(button->grab().toImage(), iconOf(button, 7)));
     auto* fresh = new KCAFileStateButton(parent, 1);
     showState(fresh, 7);
     fresh->resize(button->size());

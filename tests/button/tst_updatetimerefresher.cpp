@@ -78,28 +78,33 @@ QStringList namesOf(const QList<QObject*>& objects) {
 // Today's time changes at midnight, a time of 25 days ago in 5 days, one of 45
 // days ago in 15 (on its 60th day), one of 400 days ago on its 730th.
 void TestUpdateTimeRefresher::ownersStandInTheOrderTheirWordingsChange() {
-    QObject* year = watchDaysAgo(400, "year");
-    watchDaysAgo(0, "today");
-    QObject* month = watchDaysAgo(45, "month");
-    QObject* days = watchDaysAgo(25, "days");
+    QObject* year = watchDaysAgo(400, QStringLiteral("year"));
+    watchDaysAgo(0, QStringLiteral("today"));
+    QObject* month = watchDaysAgo(45, QStringLiteral("month"));
+    QObject* days = watchDaysAgo(25, QStringLiteral("days"));
     QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
-             (QStringList{"today", "days", "month", "year"}));
+             (QStringList{QStringLiteral("today"), QStringLiteral("days"), QStringLiteral("month"),
+                          QStringLiteral("year")}));
 
     // Moved: watched again with another time, today's (after the owner
     // watched earlier for the same moment) and one of 100 days ago (in 20).
-    refresher->watch(year, Noon, [this]() { ++refreshes["year"]; });
-    refresher->watch(days, Noon.addDays(-100), [this]() { ++refreshes["days"]; });
+    refresher->watch(year, Noon, [this]() { ++refreshes[QStringLiteral("year")]; });
+    refresher->watch(days, Noon.addDays(-100), [this]() { ++refreshes[QStringLiteral("days")]; });
     QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
-             (QStringList{"today", "year", "month", "days"}));
+             (QStringList{QStringLiteral("today"), QStringLiteral("year"), QStringLiteral("month"),
+                          QStringLiteral("days")}));
 
     // Removed: forgotten, or deleted after being forgotten as a button does.
     refresher->forget(month);
-    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()), (QStringList{"today", "year", "days"}));
+    QCOMPARE(
+        namesOf(refresher->ownersInOrderForTesting()),
+        (QStringList{QStringLiteral("today"), QStringLiteral("year"), QStringLiteral("days")}));
     refresher->forget(month);
     owners.removeOne(year);
     refresher->forget(year);
     delete year;
-    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()), (QStringList{"today", "days"}));
+    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
+             (QStringList{QStringLiteral("today"), QStringLiteral("days")}));
     QVERIFY(refresher->timerForTesting()->isActive());
     QCOMPARE(refreshes.size(), 0);
 }
@@ -107,15 +112,16 @@ void TestUpdateTimeRefresher::ownersStandInTheOrderTheirWordingsChange() {
 // At midnight only today's time reads otherwise; the others are not called
 // and keep their places; the one called moves on to its next moment.
 void TestUpdateTimeRefresher::firingReachesOnlyTheOwnersDue() {
-    watchDaysAgo(0, "today");
-    watchDaysAgo(25, "days");
-    watchDaysAgo(45, "month");
+    watchDaysAgo(0, QStringLiteral("today"));
+    watchDaysAgo(25, QStringLiteral("days"));
+    watchDaysAgo(45, QStringLiteral("month"));
     pinnedNow = QDateTime(Noon.date().addDays(1), QTime(0, 0));
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}}));
+    QCOMPARE(refreshes, (QHash<QString, int>{{QStringLiteral("today"), 1}}));
     // Yesterday's time reads as a date until its 30th day, after the others.
-    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
-             (QStringList{"days", "month", "today"}));
+    QCOMPARE(
+        namesOf(refresher->ownersInOrderForTesting()),
+        (QStringList{QStringLiteral("days"), QStringLiteral("month"), QStringLiteral("today")}));
 
     // A wake-up with nothing due calls no one.
     refreshes.clear();
@@ -126,7 +132,9 @@ void TestUpdateTimeRefresher::firingReachesOnlyTheOwnersDue() {
     // Far ahead (a machine woken after weeks): every one due is called once.
     pinnedNow = Noon.addDays(70);
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}, {"days", 1}, {"month", 1}}));
+    QCOMPARE(refreshes, (QHash<QString, int>{{QStringLiteral("today"), 1},
+                                             {QStringLiteral("days"), 1},
+                                             {QStringLiteral("month"), 1}}));
 }
 
 // A refresh that forgets its owner, or watches it anew, is what stands after
@@ -135,13 +143,14 @@ void TestUpdateTimeRefresher::refreshThatForgetsOrWatchesAnewIsHeld() {
     auto* forgets = new QObject;
     auto* rewatches = new QObject;
     auto* deleted = new QObject;
-    rewatches->setObjectName("rewatches");
+    rewatches->setObjectName(QStringLiteral("rewatches"));
     owners << forgets << rewatches;
     int deletedCalls = 0;
     refresher->watch(forgets, Noon, [this, forgets]() { refresher->forget(forgets); });
     refresher->watch(rewatches, Noon, [this, rewatches, deleted]() {
         delete deleted;
-        refresher->watch(rewatches, Noon.addDays(-400), [this]() { ++refreshes["again"]; });
+        refresher->watch(rewatches, Noon.addDays(-400),
+                         [this]() { ++refreshes[QStringLiteral("again")]; });
     });
     refresher->watch(deleted, Noon, [&deletedCalls]() { ++deletedCalls; });
     connect(deleted, &QObject::destroyed, this, [this, deleted]() { refresher->forget(deleted); });
@@ -150,21 +159,23 @@ void TestUpdateTimeRefresher::refreshThatForgetsOrWatchesAnewIsHeld() {
     pinnedNow = QDateTime(Noon.date().addDays(1), QTime(0, 0, 1));
     refresher->fireForTesting();
     QCOMPARE(deletedCalls, 0);
-    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()), QStringList{"rewatches"});
+    QCOMPARE(namesOf(refresher->ownersInOrderForTesting()),
+             QStringList{QStringLiteral("rewatches")});
     QVERIFY(refreshes.isEmpty());
 }
 
 // A clock set back by hand may make any wording read otherwise: the next
 // wake-up calls every owner, whatever its moment.
 void TestUpdateTimeRefresher::clockSetBackReachesEveryOwner() {
-    watchDaysAgo(0, "today");
-    watchDaysAgo(45, "month");
+    watchDaysAgo(0, QStringLiteral("today"));
+    watchDaysAgo(45, QStringLiteral("month"));
     pinnedNow = Noon.addSecs(60);
     refresher->fireForTesting();
     QVERIFY(refreshes.isEmpty());
     pinnedNow = Noon.addDays(-2);
     refresher->fireForTesting();
-    QCOMPARE(refreshes, (QHash<QString, int>{{"today", 1}, {"month", 1}}));
+    QCOMPARE(refreshes,
+             (QHash<QString, int>{{QStringLiteral("today"), 1}, {QStringLiteral("month"), 1}}));
     QCOMPARE(refresher->ownersInOrderForTesting().size(), 2);
 }
 

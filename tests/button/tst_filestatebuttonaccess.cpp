@@ -433,18 +433,21 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     };
     QTest::newRow("synced, with its time")
         << QJsonObject{{QStringLiteral("newCloudVersionTime"), seconds}}
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}}
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::Synced, Minor::None)}}
         << QStringLiteral("%1 Update").arg(when.toString(QStringLiteral("hh:mm")))
         << Described + QStringLiteral("\nLast cloud update: %1 at %2")
                            .arg(English.toString(when.date(), QStringLiteral("dddd, MMMM d, yyyy")),
                                 English.toString(when.time(), QStringLiteral("h:mm AP")));
     QTest::newRow("synced, time unknown")
         << QJsonObject{{QStringLiteral("newCloudVersionTime"), QStringLiteral("4294967295")}}
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)}} << QStringLiteral("Updated")
-        << Described;
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::Synced, Minor::None)}}
+        << QStringLiteral("Updated") << Described;
     QTest::newRow("locked: holder and device")
         << QJsonObject()
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 6, 0)},
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::Synced, Minor::None)},
                        {QStringLiteral("lockInfo"),
                         QJsonObject{{QStringLiteral("lockType"), 1},
                                     {QStringLiteral("lockUserId"), QStringLiteral("alice")},
@@ -453,7 +456,8 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
         << Described + QStringLiteral("\nUser: alice\nDevice: ALICE-PC");
     QTest::newRow("co-edited: only the device known")
         << QJsonObject()
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 5, 0)},
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::Connecting, Minor::None)},
                        {QStringLiteral("lockInfo"),
                         QJsonObject{{QStringLiteral("lockType"), 2},
                                     {QStringLiteral("lockDevName"), QStringLiteral("Tablet İ")}}}}
@@ -461,13 +465,15 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::newRow("failure with message and code")
         << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("The cloud space is read-only")},
                        {QStringLiteral("errCode"), 507}}
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 19, 0)}}
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::UpdateFailedUploading, Minor::None)}}
         << QStringLiteral("Update Failed")
         << Described + QStringLiteral("\nFailure: The cloud space is read-only\nError code 507");
     QTest::newRow("no failure detail outside an error")
         << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("stale")},
                        {QStringLiteral("errCode"), 3}}
-        << QJsonObject{{QStringLiteral("cloudState"), cloud(2, 7, 0)}}
+        << QJsonObject{{QStringLiteral("cloudState"),
+                        cloud(Assist::Established, Major::NewerVersion, Minor::None)}}
         << QStringLiteral("Has New Version") << Described;
 }
 

@@ -364,8 +364,9 @@ void TestFileStateButtonDisplay::makeDisplayInfo_data() {
                   << int(DisplayType::Error) << QStringLiteral("Update Failed") << false;
     // rule 20: nothing to show
     for (int major : {0, 8, 9, 11, 12, 22, 99}) {
-        QTest::addRow("20 M%d", major) << true << false << cloudState(2, major, 0) << none << id
-                                       << int(DisplayType::None) << QStringLiteral("") << false;
+        QTest::addRow("20 M%d", major)
+            << true << false << cloudState(Assist::Established, major, Minor::None) << none << id
+            << int(DisplayType::None) << QStringLiteral("") << false;
     }
 }
 
@@ -386,7 +387,8 @@ void TestFileStateButtonDisplay::makeDisplayInfo() {
     item.historyId = historyId;
 
     // A compact state first, so that a row without compaction shows it is cleared.
-    button->makeDisplayInfo(cloudState(2, 3, 0), fileItem(item.filePath));
+    button->makeDisplayInfo(cloudState(Assist::Established, Major::NotUploaded, Minor::None),
+                            fileItem(item.filePath));
     QCOMPARE(hidesTextForMappedState(button, switches), syncAssist);
 
     const DisplayInfo info = button->makeDisplayInfo(state, item);
@@ -458,7 +460,7 @@ void TestFileStateButtonDisplay::handlerMemory() {
 void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     hostplatform::setValue(QStringLiteral("dirs.resources"), QStringLiteral(VDR_RESOURCES_DIR));
     const QString a = QStringLiteral("c:\\a.docx");
-    show(a, cloudState(2, 13, 0));
+    show(a, cloudState(Assist::Established, Major::Uploading, Minor::None));
     KCADynamicWidget* arrow = arrowOf(button);
     QVERIFY(arrow);
     QVERIFY(arrow->isAnimating());
@@ -472,7 +474,7 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
     applyUserSetting(QStringLiteral("zizuredarAzarLog"), true);
     hostplatform::clearLogJournal();
 
-    show(a, cloudState(2, 8, 5));
+    show(a, cloudState(Assist::Established, 8, 5));
 
     QCOMPARE(button->text(), text);
     QCOMPARE(button->icon().cacheKey(), iconKey);
@@ -489,8 +491,9 @@ void TestFileStateButtonDisplay::typeNoneLeavesDisplayUntouched() {
 }
 
 void TestFileStateButtonDisplay::emptyPathIsIgnored() {
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
-    show(QString(), cloudState(2, 7, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::Conflict, Minor::None));
+    show(QString(), cloudState(Assist::Established, Major::NewerVersion, Minor::None));
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
     QCOMPARE(keptState(button).value(1), 10);
 }
@@ -498,8 +501,8 @@ void TestFileStateButtonDisplay::emptyPathIsIgnored() {
 void TestFileStateButtonDisplay::logLineNamesPreviousState() {
     applyUserSetting(QStringLiteral("zizuredarAzarLog"), true);
     const QString a = QStringLiteral("c:\\a.docx");
-    show(a, cloudState(2, 10, 1));
-    show(a, cloudState(2, 1, 101));
+    show(a, cloudState(Assist::Established, Major::Conflict, 1));
+    show(a, cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException));
 
     QStringList lines;
     for (const hostplatform::LogLine& line : hostplatform::logJournal()) {
@@ -579,7 +582,8 @@ void TestFileStateButtonDisplay::updateTimeText() {
     // The synchronised state shows the same text.
     KCAStateRelatedItemInfo item;
     item.newCloudVersionTime = time;
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+    show(QStringLiteral("c:\\a.docx"), cloudState(Assist::Established, Major::Synced, Minor::None),
+         item);
     QCOMPARE(button->text(), text);
 }
 
@@ -628,8 +632,10 @@ void TestFileStateButtonDisplay::pushedAgainTimeIsWordedForItsMoment() {
     item.newCloudVersionTime = secondsOf(Noon.addSecs(-3600));
     auto pushSyncedAt = [&](const QDateTime& at) {
         pinnedNow = at;
-        show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0), item);
-        show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+        show(QStringLiteral("c:\\a.docx"),
+             cloudState(Assist::Established, Major::Conflict, Minor::None), item);
+        show(QStringLiteral("c:\\a.docx"),
+             cloudState(Assist::Established, Major::Synced, Minor::None), item);
         return button->text();
     };
 
@@ -673,7 +679,8 @@ void TestFileStateButtonDisplay::updateTimeUsesNumerusForms() {
     KCAUpdateTimeRefresher::setClockForTesting(pinnedClock);
     KCAStateRelatedItemInfo item;
     item.newCloudVersionTime = secondsOf(Noon.addDays(-daysAgo));
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 6, 0), item);
+    show(QStringLiteral("c:\\a.docx"), cloudState(Assist::Established, Major::Synced, Minor::None),
+         item);
     const QString shown = button->text();
     KCAUiHandler::instance()->uninit();
     QCOMPARE(shown, text);
@@ -714,7 +721,8 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
         layout->addWidget(b);
         KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
         item.newCloudVersionTime = secondsOf(shown.when);
-        b->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+        b->stateRelatedItem()->notifyStateChanged(
+            cloudState(Assist::Established, Major::Synced, Minor::None), item, QJsonObject());
         QCOMPARE(b->text(), shown.before);
         buttons << b;
     }
@@ -737,7 +745,8 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
         auto* fresh = new KCAFileStateButton(parent, 1);
         KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
         item.newCloudVersionTime = secondsOf(times.at(i).when);
-        fresh->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+        fresh->stateRelatedItem()->notifyStateChanged(
+            cloudState(Assist::Established, Major::Synced, Minor::None), item, QJsonObject());
         fresh->resize(buttons.at(i)->size());
         fresh->show();
         QCOMPARE(fresh->text(), buttons.at(i)->text());
@@ -749,7 +758,8 @@ void TestFileStateButtonDisplay::updateTimeTextFollowsTheClock() {
 
     // Another state stops the refresh of that button; gone buttons are forgotten.
     buttons.at(0)->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     delete buttons.at(1);
     delete buttons.at(2);
     delete buttons.at(3);
@@ -767,7 +777,8 @@ void TestFileStateButtonDisplay::updateTimeTextPassesTwoBoundariesInARow() {
     const QDateTime when(day.addDays(1), QTime(8, 0));
     KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
     item.newCloudVersionTime = secondsOf(when);
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 6, 0), item, QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(Assist::Established, Major::Synced, Minor::None), item, QJsonObject());
     QCOMPARE(button->text(), when.toString(QStringLiteral("MM-dd")) + QStringLiteral(" Update"));
 
     shiftRunning.start();
@@ -782,26 +793,57 @@ void TestFileStateButtonDisplay::germanTextShowsWhatInforms_data() {
     QTest::addColumn<int>("daysAgo");     // of the update time; -1: none
     QTest::addColumn<QString>("informs"); // what must show; empty: the whole text
 
-    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QString();
-    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QString();
-    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QString();
-    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QString();
-    QTest::newRow("connection failure") << cloudState(3, 6, 0) << -1 << QString();
-    QTest::newRow("network exception") << cloudState(2, 1, 101) << -1 << QString();
-    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QString();
-    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QString();
-    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QString();
-    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QString();
-    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QString();
-    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1 << QString();
-    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QString();
-    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QString();
-    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QString();
-    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QString();
-    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QString();
-    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QStringLiteral("10:42");
-    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QStringLiteral("07-11");
-    QTest::newRow("months ago") << cloudState(2, 6, 0) << 45 << QStringLiteral("vor 1 Monat");
+    QTest::newRow("querying") << cloudState(Assist::Querying, Major::Querying, Minor::None) << -1
+                              << QString();
+    QTest::newRow("connecting") << cloudState(Assist::Established, Major::Connecting, Minor::None)
+                                << -1 << QString();
+    QTest::newRow("not uploaded") << cloudState(Assist::Established, Major::NotUploaded,
+                                                Minor::None)
+                                  << -1 << QString();
+    QTest::newRow("conflict") << cloudState(Assist::Established, Major::Conflict, Minor::None) << -1
+                              << QString();
+    QTest::newRow("connection failure")
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None) << -1 << QString();
+    QTest::newRow("network exception")
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException) << -1
+        << QString();
+    QTest::newRow("access failed")
+        << cloudState(Assist::Established, Major::AccessFailure, Minor::FileNotInCloud) << -1
+        << QString();
+    QTest::newRow("update failed")
+        << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None) << -1
+        << QString();
+    QTest::newRow("updated") << cloudState(Assist::Established, Major::Synced, Minor::None) << -1
+                             << QString();
+    QTest::newRow("updating") << cloudState(Assist::Established, Major::Uploading, Minor::None)
+                              << -1 << QString();
+    QTest::newRow("to upload") << cloudState(Assist::Established, Major::Connecting,
+                                             Minor::ReadyToUpload)
+                               << -1 << QString();
+    QTest::newRow("modified") << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                            Lock::None, false, true)
+                              << -1 << QString();
+    QTest::newRow("new version") << cloudState(Assist::Established, Major::NewerVersion,
+                                               Minor::None)
+                                 << -1 << QString();
+    QTest::newRow("collaborating")
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited) << -1
+        << QString();
+    QTest::newRow("locked") << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                          Lock::LockedByNonPc)
+                            << -1 << QString();
+    QTest::newRow("offline") << cloudState(Assist::Established, Major::Offline, Minor::None) << -1
+                             << QString();
+    QTest::newRow("space full") << cloudState(Assist::Established, Major::Synced,
+                                              Minor::CloudSpaceFull)
+                                << -1 << QString();
+    QTest::newRow("update time today")
+        << cloudState(Assist::Established, Major::Synced, Minor::None) << 0
+        << QStringLiteral("10:42");
+    QTest::newRow("update date") << cloudState(Assist::Established, Major::Synced, Minor::None) << 3
+                                 << QStringLiteral("07-11");
+    QTest::newRow("months ago") << cloudState(Assist::Established, Major::Synced, Minor::None) << 45
+                                << QStringLiteral("vor 1 Monat");
 }
 
 // German words are longer than the room the button has: each state text is
@@ -822,29 +864,58 @@ void TestFileStateButtonDisplay::englishTextShowsWhole_data() {
     QTest::addColumn<int>("daysAgo"); // of the update time; -1: none
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("querying") << cloudState(1, 4, 0) << -1 << QStringLiteral("Querying");
-    QTest::newRow("connecting") << cloudState(2, 5, 0) << -1 << QStringLiteral("Connecting");
-    QTest::newRow("not uploaded") << cloudState(2, 3, 0) << -1 << QStringLiteral("Not in cloud");
-    QTest::newRow("conflict") << cloudState(2, 10, 0) << -1 << QStringLiteral("In conflict");
+    QTest::newRow("querying") << cloudState(Assist::Querying, Major::Querying, Minor::None) << -1
+                              << QStringLiteral("Querying");
+    QTest::newRow("connecting") << cloudState(Assist::Established, Major::Connecting, Minor::None)
+                                << -1 << QStringLiteral("Connecting");
+    QTest::newRow("not uploaded") << cloudState(Assist::Established, Major::NotUploaded,
+                                                Minor::None)
+                                  << -1 << QStringLiteral("Not in cloud");
+    QTest::newRow("conflict") << cloudState(Assist::Established, Major::Conflict, Minor::None) << -1
+                              << QStringLiteral("In conflict");
     QTest::newRow("connection failure")
-        << cloudState(3, 6, 0) << -1 << QStringLiteral("Unreachable");
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None) << -1
+        << QStringLiteral("Unreachable");
     QTest::newRow("network exception")
-        << cloudState(2, 1, 101) << -1 << QStringLiteral("No network");
-    QTest::newRow("access failed") << cloudState(2, 2, 201) << -1 << QStringLiteral("No access");
-    QTest::newRow("update failed") << cloudState(2, 19, 0) << -1 << QStringLiteral("Sync failed");
-    QTest::newRow("updated") << cloudState(2, 6, 0) << -1 << QStringLiteral("Saved");
-    QTest::newRow("updating") << cloudState(2, 13, 0) << -1 << QStringLiteral("Updating");
-    QTest::newRow("to upload") << cloudState(2, 5, 500) << -1 << QStringLiteral("To upload");
-    QTest::newRow("modified") << cloudState(2, 6, 0, 0, false, true) << -1
-                              << QStringLiteral("Modified");
-    QTest::newRow("new version") << cloudState(2, 7, 0) << -1 << QStringLiteral("New version");
-    QTest::newRow("history version") << cloudState(2, 6, 0) << -2 << QStringLiteral("Old version");
-    QTest::newRow("collaborating") << cloudState(2, 6, 0, 2) << -1 << QStringLiteral("Co-editing");
-    QTest::newRow("locked") << cloudState(2, 6, 0, 1) << -1 << QStringLiteral("Locked");
-    QTest::newRow("offline") << cloudState(2, 21, 0) << -1 << QStringLiteral("Offline");
-    QTest::newRow("space full") << cloudState(2, 6, 600) << -1 << QStringLiteral("Cloud full");
-    QTest::newRow("update time today") << cloudState(2, 6, 0) << 0 << QStringLiteral("Saved 10:42");
-    QTest::newRow("update date") << cloudState(2, 6, 0) << 3 << QStringLiteral("Saved 07-11");
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException) << -1
+        << QStringLiteral("No network");
+    QTest::newRow("access failed")
+        << cloudState(Assist::Established, Major::AccessFailure, Minor::FileNotInCloud) << -1
+        << QStringLiteral("No access");
+    QTest::newRow("update failed")
+        << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None) << -1
+        << QStringLiteral("Sync failed");
+    QTest::newRow("updated") << cloudState(Assist::Established, Major::Synced, Minor::None) << -1
+                             << QStringLiteral("Saved");
+    QTest::newRow("updating") << cloudState(Assist::Established, Major::Uploading, Minor::None)
+                              << -1 << QStringLiteral("Updating");
+    QTest::newRow("to upload") << cloudState(Assist::Established, Major::Connecting,
+                                             Minor::ReadyToUpload)
+                               << -1 << QStringLiteral("To upload");
+    QTest::newRow("modified") << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                            Lock::None, false, true)
+                              << -1 << QStringLiteral("Modified");
+    QTest::newRow("new version") << cloudState(Assist::Established, Major::NewerVersion,
+                                               Minor::None)
+                                 << -1 << QStringLiteral("New version");
+    QTest::newRow("history version") << cloudState(Assist::Established, Major::Synced, Minor::None)
+                                     << -2 << QStringLiteral("Old version");
+    QTest::newRow("collaborating")
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::CoEdited) << -1
+        << QStringLiteral("Co-editing");
+    QTest::newRow("locked") << cloudState(Assist::Established, Major::Synced, Minor::None,
+                                          Lock::LockedByNonPc)
+                            << -1 << QStringLiteral("Locked");
+    QTest::newRow("offline") << cloudState(Assist::Established, Major::Offline, Minor::None) << -1
+                             << QStringLiteral("Offline");
+    QTest::newRow("space full") << cloudState(Assist::Established, Major::Synced,
+                                              Minor::CloudSpaceFull)
+                                << -1 << QStringLiteral("Cloud full");
+    QTest::newRow("update time today")
+        << cloudState(Assist::Established, Major::Synced, Minor::None) << 0
+        << QStringLiteral("Saved 10:42");
+    QTest::newRow("update date") << cloudState(Assist::Established, Major::Synced, Minor::None) << 3
+                                 << QStringLiteral("Saved 07-11");
 }
 
 // At the platform's usual font every English state shows whole in the room
@@ -980,14 +1051,18 @@ void TestFileStateButtonDisplay::skinIconIsSetOnTheButton_data() {
     QTest::addColumn<KCAStateInfo>("state");
     QTest::addColumn<QString>("skinIcon");
 
-    QTest::newRow("classic") << false << false << cloudState(2, 10, 0)
+    QTest::newRow("classic") << false << false
+                             << cloudState(Assist::Established, Major::Conflict, Minor::None)
                              << QStringLiteral("cloud_sync_kca_conflict");
-    QTest::newRow("sync assist") << true << false << cloudState(2, 6, 0)
+    QTest::newRow("sync assist") << true << false
+                                 << cloudState(Assist::Established, Major::Synced, Minor::None)
                                  << QStringLiteral("cloud_sync_kca_ready_2023");
     QTest::newRow("2024 style, not uploaded")
-        << false << true << cloudState(2, 3, 0) << QStringLiteral("cloud_sync_kca_not_uploaded");
+        << false << true << cloudState(Assist::Established, Major::NotUploaded, Minor::None)
+        << QStringLiteral("cloud_sync_kca_not_uploaded");
     QTest::newRow("2024 style and sync assist, modified")
-        << true << true << cloudState(2, 6, 0, 0, false, true)
+        << true << true
+        << cloudState(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true)
         << QStringLiteral("cloud_sync_kca_update_2024");
 }
 
@@ -1031,19 +1106,22 @@ void TestFileStateButtonDisplay::repeatedStateKeepsTheLayout() {
     auto* layout = new QHBoxLayout(parent);
     layout->addWidget(button);
     parent->show();
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::Conflict, Minor::None));
     QCoreApplication::processEvents();
     const qint64 iconKey = button->icon().cacheKey();
     LayoutRequestCounter counter;
     parent->installEventFilter(&counter);
 
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::Conflict, Minor::None));
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
     QCOMPARE(button->icon().cacheKey(), iconKey);
 
     // Another icon is put on and the row is laid out again.
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 7, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::NewerVersion, Minor::None));
     QCoreApplication::processEvents();
     QVERIFY(counter.count > 0);
     QVERIFY(button->icon().cacheKey() != iconKey);
@@ -1053,7 +1131,8 @@ void TestFileStateButtonDisplay::repeatedStateKeepsTheLayout() {
 
 void TestFileStateButtonDisplay::fallbackPixmapWhenSkinLacksIcon() {
     // No sub-package registered: the skin has none of the module's icons.
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::Conflict, Minor::None));
     QVERIFY(button->icon().isNull());
 
     // The resource artwork itself, at the icon size, painted as a button with
@@ -1087,7 +1166,8 @@ void TestFileStateButtonDisplay::stateChangeIsAnnounced() {
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     recorder.clear();
-    show(QStringLiteral("c:\\a.docx"), cloudState(2, 10, 0));
+    show(QStringLiteral("c:\\a.docx"),
+         cloudState(Assist::Established, Major::Conflict, Minor::None));
     QVERIFY(recorder.namesAnnounced(button).contains(QStringLiteral("Is In Conflict")));
 }
 

@@ -246,9 +246,11 @@ void TestFileStateButtonEnvironment::languageChangeIsShownAtOnce_data() {
                             qMakePair(QStringLiteral("de_DE"), QStringLiteral("en_US"))}) {
         const QByteArray name = (way.first + QStringLiteral(" to ") + way.second).toLatin1();
         QTest::addRow("%s, new version", name.constData())
-            << way.first << way.second << cloudState(2, 7, 0) << false;
+            << way.first << way.second
+            << cloudState(Assist::Established, Major::NewerVersion, Minor::None) << false;
         QTest::addRow("%s, synchronised", name.constData())
-            << way.first << way.second << cloudState(2, 6, 0) << true;
+            << way.first << way.second
+            << cloudState(Assist::Established, Major::Synced, Minor::None) << true;
         QTest::addRow("%s, no state yet", name.constData())
             << way.first << way.second << KCAStateInfo() << false;
     }
@@ -296,7 +298,8 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
     QFETCH(bool, byRefresh);
     setZone("UTC0");
     KCAFileStateButton* button = shownButton();
-    Pushed pushed{cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx"))};
+    Pushed pushed{cloudState(Assist::Established, Major::Synced, Minor::None),
+                  fileItem(QStringLiteral("c:\\a.docx"))};
     pushed.item.newCloudVersionTime = secondsOf(QDateTime(NoonUtc.date(), QTime(8, 59), Qt::UTC));
     push(button, pushed);
     QCOMPARE(button->text(), QStringLiteral("Saved 08:59"));
@@ -305,7 +308,8 @@ void TestFileStateButtonEnvironment::zoneInForceIsUsed() {
     if (byRefresh) {
         refresherWakesAfterClockSetBack();
     } else {
-        push(button, Pushed{cloudState(2, 10, 0), pushed.item});
+        push(button,
+             Pushed{cloudState(Assist::Established, Major::Conflict, Minor::None), pushed.item});
         push(button, pushed);
     }
     QCOMPARE(button->text(), QStringLiteral("Saved 14:29"));
@@ -322,7 +326,8 @@ void TestFileStateButtonEnvironment::skinPackageIconsAreShown_data() {
 void TestFileStateButtonEnvironment::skinPackageIconsAreShown() {
     QFETCH(bool, pushedAgain);
     KCAFileStateButton* button = shownButton();
-    const Pushed pushed{cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx"))};
+    const Pushed pushed{cloudState(Assist::Established, Major::Conflict, Minor::None),
+                        fileItem(QStringLiteral("c:\\a.docx"))};
     push(button, pushed);
     const QImage own = faceOf(button).icon;
 
@@ -346,9 +351,9 @@ void TestFileStateButtonEnvironment::skinPackageIconsAreShown() {
 
 void TestFileStateButtonEnvironment::scaleInForceIsUsedAtNextPush_data() {
     QTest::addColumn<KCAStateInfo>("state");
-    QTest::newRow("conflict") << cloudState(2, 10, 0);
+    QTest::newRow("conflict") << cloudState(Assist::Established, Major::Conflict, Minor::None);
     // Re-sent while its overlay runs, which keeps its step.
-    QTest::newRow("upload") << cloudState(2, 13, 0);
+    QTest::newRow("upload") << cloudState(Assist::Established, Major::Uploading, Minor::None);
 }
 
 void TestFileStateButtonEnvironment::scaleInForceIsUsedAtNextPush() {
@@ -379,7 +384,8 @@ void TestFileStateButtonEnvironment::descriptionTimeLineFollowsItsWording() {
         bool isEmpty() const override { return false; }
     };
     KCAFileStateButton* button = shownButton();
-    Pushed pushed{cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx"))};
+    Pushed pushed{cloudState(Assist::Established, Major::Synced, Minor::None),
+                  fileItem(QStringLiteral("c:\\a.docx"))};
     pushed.item.newCloudVersionTime = secondsOf(NoonUtc.addSecs(-3600));
     push(button, pushed);
     const QString before = button->accessibleDescription();
@@ -387,7 +393,8 @@ void TestFileStateButtonEnvironment::descriptionTimeLineFollowsItsWording() {
 
     LineTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    push(button, Pushed{cloudState(2, 10, 0), pushed.item});
+    push(button,
+         Pushed{cloudState(Assist::Established, Major::Conflict, Minor::None), pushed.item});
     const QString description = button->accessibleDescription();
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::processEvents();
@@ -456,11 +463,17 @@ void TestFileStateButtonEnvironment::liveButtonsEqualFreshOnes() {
     auto pick = [&random](int n) { return int(random.bounded(n)); };
 
     const QStringList files = {QStringLiteral("c:\\a.docx"), QStringLiteral("c:\\b.xlsx")};
-    QList<KCAStateInfo> states = {cloudState(2, 7, 0),    cloudState(2, 10, 0),
-                                  cloudState(2, 6, 0),    cloudState(2, 6, 0, 0, false, true),
-                                  cloudState(2, 13, 0),   cloudState(2, 1, 101),
-                                  cloudState(2, 6, 0, 1), cloudState(2, 3, 0),
-                                  cloudState(2, 5, 0),    cloudState(2, 19, 0)};
+    QList<KCAStateInfo> states = {
+        cloudState(Assist::Established, Major::NewerVersion, Minor::None),
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        cloudState(Assist::Established, Major::Synced, Minor::None),
+        cloudState(Assist::Established, Major::Synced, Minor::None, Lock::None, false, true),
+        cloudState(Assist::Established, Major::Uploading, Minor::None),
+        cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException),
+        cloudState(Assist::Established, Major::Synced, Minor::None, Lock::LockedByNonPc),
+        cloudState(Assist::Established, Major::NotUploaded, Minor::None),
+        cloudState(Assist::Established, Major::Connecting, Minor::None),
+        cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None)};
     states[6].lockInfo.lockUserId = QStringLiteral("Jürgen");
     const QList<qint64> agesInSeconds = {3600, 3 * 86400, 45 * 86400, 400 * 86400};
 

@@ -341,7 +341,7 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (int major : majorStates)
-        push(cloudStateJson(2, major, 0));
+        push(cloudStateJson(Assist::Established, major, Minor::None));
     host->journal.clear();
     hostplatform::clearLogJournal();
 
@@ -362,7 +362,7 @@ void TestFileStateButtonEvents::clickSendsStateBeforeChecking() {
 }
 
 void TestFileStateButtonEvents::neverShownButtonIsNotClickable() {
-    push(cloudStateJson(2, 6, 0));
+    push(cloudStateJson(Assist::Established, Major::Synced, Minor::None));
     host->journal.clear();
     emit button->LButtonClicked();
     QVERIFY(!host->journal.calls.contains(QStringLiteral("ButtonView::notify btnClicked {}")));

@@ -213,11 +213,12 @@ void TestFileStateButtonLifecycle::observerHearsAfterButton() {
     auto* button = new KCAFileStateButton(parent, 1);
     observer.button = button;
 
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, 10, 0),
-                                                   fileItem(QStringLiteral("c:\\a.docx")),
-                                                   QJsonObject{{QStringLiteral("k"), 1}});
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject{{QStringLiteral("k"), 1}});
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(Assist::Established, Major::NewerVersion, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(observer.seen, (QStringList{QStringLiteral("10 Is In Conflict {\"k\":1}"),
                                          QStringLiteral("7 Has New Version {}")}));
@@ -241,7 +242,8 @@ void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
     host->panel.giveObserver = true;
 
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
     QCOMPARE(host->panel.observer.count, 0);
@@ -250,7 +252,8 @@ void TestFileStateButtonLifecycle::noObserverWithoutPanelControlOrObserver() {
 void TestFileStateButtonLifecycle::twoArgumentSlotUsesEmptyExtra() {
     auto* viaTwo = new KCAFileStateButton(parent, 1);
     auto* viaThree = new KCAFileStateButton(parent, 1);
-    const KCAStateInfo state = cloudState(2, 1, 101);
+    const KCAStateInfo state =
+        cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException);
     const KCAStateRelatedItemInfo item = fileItem(QStringLiteral("c:\\a.docx"));
 
     QVERIFY(QMetaObject::invokeMethod(viaTwo, "onStateChanged", Qt::DirectConnection,
@@ -275,7 +278,8 @@ void TestFileStateButtonLifecycle::neverShownButtonKeepsHostDefaults() {
 
     // State changes are handled all the same.
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QCOMPARE(button->text(), QStringLiteral("Is In Conflict"));
 }
 
@@ -334,12 +338,16 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttonStyle");
 
-    QTest::newRow("conflict") << false << 10 << QStringLiteral("Is In Conflict") << 3;
-    QTest::newRow("sync assist, synchronised") << true << 6 << QStringLiteral("Updated") << 1;
-    QTest::newRow("sync assist, conflict") << true << 10 << QStringLiteral("Is In Conflict") << 3;
-    QTest::newRow("uploading") << false << 13 << QStringLiteral("Updating") << 3;
-    QTest::newRow("no state") << false << 0 << QStringLiteral("Is Querying") << 3;
-    QTest::newRow("sync assist, no state") << true << 0 << QStringLiteral("Is Querying") << 3;
+    QTest::newRow("conflict") << false << int(Major::Conflict) << QStringLiteral("Is In Conflict")
+                              << 3;
+    QTest::newRow("sync assist, synchronised")
+        << true << int(Major::Synced) << QStringLiteral("Updated") << 1;
+    QTest::newRow("sync assist, conflict")
+        << true << int(Major::Conflict) << QStringLiteral("Is In Conflict") << 3;
+    QTest::newRow("uploading") << false << int(Major::Uploading) << QStringLiteral("Updating") << 3;
+    QTest::newRow("no state") << false << int(Major::None) << QStringLiteral("Is Querying") << 3;
+    QTest::newRow("sync assist, no state")
+        << true << int(Major::None) << QStringLiteral("Is Querying") << 3;
 }
 
 // A state pushed before the window is first shown is what the button shows
@@ -352,8 +360,9 @@ void TestFileStateButtonLifecycle::firstShowKeepsEarlierState() {
     applySwitches(Switches{syncAssist, false, false});
     auto push = [major](KCAFileStateButton* b) {
         if (major)
-            b->stateRelatedItem()->notifyStateChanged(
-                cloudState(2, major, 3), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+            b->stateRelatedItem()->notifyStateChanged(cloudState(Assist::Established, major, 3),
+                                                      fileItem(QStringLiteral("c:\\a.docx")),
+                                                      QJsonObject());
     };
     auto* early = new KCAFileStateButton(parent, 1);
     auto* late = new KCAFileStateButton(parent, 1);

@@ -110,7 +110,8 @@ void TestFileStateButtonOverlays::cleanup() {
 
 void TestFileStateButtonOverlays::showState(int major) {
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, major, Minor::None), fileItem(QStringLiteral("c:\\a.docx")),
+        QJsonObject());
 }
 
 void TestFileStateButtonOverlays::arrowStrokes_data() {
@@ -122,14 +123,14 @@ void TestFileStateButtonOverlays::arrowStrokes_data() {
     for (int offset = -1; offset >= -11; --offset)
         up << QStringLiteral("%1 run 67").arg(offset);
     up << QStringLiteral("1 pause 201") << QStringLiteral("1 run 67") << QStringLiteral("0 run 67");
-    QTest::newRow("upload rises") << 13 << up;
+    QTest::newRow("upload rises") << int(Major::Uploading) << up;
 
     QStringList down{QStringLiteral("1 run 67"), QStringLiteral("-11 pause 201"),
                      QStringLiteral("-11 run 67")};
     for (int offset = -10; offset <= 1; ++offset)
         down << QStringLiteral("%1 run 67").arg(offset);
     down << QStringLiteral("-11 pause 201");
-    QTest::newRow("download falls") << 14 << down;
+    QTest::newRow("download falls") << int(Major::DownloadWaiting) << down;
 }
 
 namespace {
@@ -372,10 +373,10 @@ void TestFileStateButtonOverlays::overlayShowsButtonBeneath_data() {
     QTest::addColumn<bool>("style2024");
     QTest::addColumn<int>("major");
     QTest::addColumn<bool>("gradient");
-    QTest::newRow("arrow") << false << 13 << false;
-    QTest::newRow("rotation") << true << 14 << false;
-    QTest::newRow("arrow, gradient toolbar") << false << 13 << true;
-    QTest::newRow("rotation, gradient toolbar") << true << 14 << true;
+    QTest::newRow("arrow") << false << int(Major::Uploading) << false;
+    QTest::newRow("rotation") << true << int(Major::DownloadWaiting) << false;
+    QTest::newRow("arrow, gradient toolbar") << false << int(Major::Uploading) << true;
+    QTest::newRow("rotation, gradient toolbar") << true << int(Major::DownloadWaiting) << true;
 }
 
 void TestFileStateButtonOverlays::overlayShowsButtonBeneath() {
@@ -459,7 +460,8 @@ void TestFileStateButtonOverlays::backdropsOfAWindowAreRenderedOnce() {
     for (int i = 0; i < buttons.size(); ++i) {
         buttons.at(i)->setGeometry(5 + 125 * i, 7 + 9 * i % 40, 120, 24);
         buttons.at(i)->stateRelatedItem()->notifyStateChanged(
-            cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\%1.docx").arg(i)), QJsonObject());
+            cloudState(Assist::Established, Major::Uploading, Minor::None),
+            fileItem(QStringLiteral("c:\\%1.docx").arg(i)), QJsonObject());
     }
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent));
@@ -561,7 +563,8 @@ void TestFileStateButtonOverlays::rotatingOverlayFollowsTheScale() {
     other->move(130, 0);
     other->show();
     other->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\b.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Uploading, Minor::None),
+        fileItem(QStringLiteral("c:\\b.docx")), QJsonObject());
     KCADynamicOptimizedWidget* second = rotatingOf(other);
     QVERIFY(second);
     QCOMPARE(second->size(), QSize(24, 24));
@@ -652,7 +655,8 @@ void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
     auto* bare = new KCAFileStateButton(parent, 1);
     bare->setStyle(&style);
     bare->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     bare->grab();
     QVERIFY(bare->icon().isNull());
     // The resource artwork is what the host style is given to paint.
@@ -664,12 +668,14 @@ void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
     // Once the skin has given an icon, a state whose icon the skin lacks keeps it.
     QVERIFY(KCAUiHandler::instance()->init());
     bare->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 7, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::NewerVersion, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     const qint64 skinIcon = bare->icon().cacheKey();
     QVERIFY(!bare->icon().isNull());
     KCAUiHandler::instance()->uninit();
     bare->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     bare->grab();
     QCOMPARE(style.options.last().icon.cacheKey(), skinIcon);
     QVERIFY(KCAUiHandler::instance()->init());
@@ -679,9 +685,9 @@ void TestFileStateButtonOverlays::paintUsesFallbackUntilSkinIconSet() {
 void TestFileStateButtonOverlays::fallbackIconIsPainted_data() {
     QTest::addColumn<int>("displayType");
     QTest::addColumn<int>("major");
-    QTest::newRow("text mode") << 1 << 10;
-    QTest::newRow("icon-only mode") << 0 << 10;
-    QTest::newRow("text mode, no text") << 1 << 2;
+    QTest::newRow("text mode") << 1 << int(Major::Conflict);
+    QTest::newRow("icon-only mode") << 0 << int(Major::Conflict);
+    QTest::newRow("text mode, no text") << 1 << int(Major::AccessFailure);
 }
 
 // The skin icons are the resource artwork, so a button that has to fall back
@@ -694,7 +700,8 @@ void TestFileStateButtonOverlays::fallbackIconIsPainted() {
         b->move(x, 0);
         b->show();
         b->stateRelatedItem()->notifyStateChanged(
-            cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+            cloudState(Assist::Established, major, Minor::None),
+            fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
         b->resize(b->maximumWidth(), 24);
     };
     showIn(button, 0);

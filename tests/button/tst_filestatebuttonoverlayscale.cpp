@@ -101,7 +101,8 @@ int checkOverlayAndReport(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&toolbar))
         return 3;
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Uploading, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     button->resize(button->maximumWidth(), button->maximumHeight());
     QWidget* overlay = nullptr;
     QString name;

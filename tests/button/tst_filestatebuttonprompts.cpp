@@ -157,40 +157,68 @@ void TestFileStateButtonPrompts::transitions_data() {
     QTest::addColumn<bool>("toast");
     QTest::addColumn<QString>("errorType"); // empty: no event
 
-    QTest::newRow("synced to network exception") << cloudState(2, 6, 0) << cloudState(2, 1, 101)
-                                                 << true << QStringLiteral("network_exception");
-    QTest::newRow("synced to access error") << cloudState(2, 6, 0) << cloudState(2, 2, 203) << true
-                                            << QStringLiteral("connection_failed");
-    QTest::newRow("synced to lost assistance") << cloudState(2, 6, 0) << cloudState(3, 6, 0)
-                                               << false << QStringLiteral("connection_failed");
+    QTest::newRow("synced to network exception")
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException) << true
+        << QStringLiteral("network_exception");
+    QTest::newRow("synced to access error")
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Established, Major::AccessFailure, 203) << true
+        << QStringLiteral("connection_failed");
+    QTest::newRow("synced to lost assistance")
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None) << false
+        << QStringLiteral("connection_failed");
     QTest::newRow("synced to lost assistance, failed update")
-        << cloudState(2, 6, 0) << cloudState(3, 19, 0) << true
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Disconnected, Major::UpdateFailedUploading, Minor::None) << true
         << QStringLiteral("connection_failed");
     // Offline is shown before the lost assistance, and is a state cut off
     // from the cloud like the failures: the toast still comes.
     QTest::newRow("synced to lost assistance, offline")
-        << cloudState(2, 6, 0) << cloudState(3, 21, 0) << true
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Disconnected, Major::Offline, Minor::None) << true
         << QStringLiteral("connection_failed");
     QTest::newRow("synced to failed update")
-        << cloudState(2, 6, 0) << cloudState(2, 19, 0) << false << QStringLiteral("update_failed");
-    QTest::newRow("offline to connection error") << cloudState(2, 21, 0) << cloudState(2, 1, 100)
-                                                 << false << QStringLiteral("connection_failed");
+        << cloudState(Assist::Established, Major::Synced, Minor::None)
+        << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None) << false
+        << QStringLiteral("update_failed");
+    QTest::newRow("offline to connection error")
+        << cloudState(Assist::Established, Major::Offline, Minor::None)
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << false << QStringLiteral("connection_failed");
     QTest::newRow("connection error to lost assistance")
-        << cloudState(2, 1, 100) << cloudState(3, 6, 0) << false << QStringLiteral("");
-    QTest::newRow("offline to lost assistance") << cloudState(2, 21, 0) << cloudState(3, 6, 0)
-                                                << false << QStringLiteral("connection_failed");
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None) << false
+        << QStringLiteral("");
+    QTest::newRow("offline to lost assistance")
+        << cloudState(Assist::Established, Major::Offline, Minor::None)
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None) << false
+        << QStringLiteral("connection_failed");
     QTest::newRow("one connection error to another")
-        << cloudState(2, 1, 101) << cloudState(2, 1, 100) << false << QStringLiteral("");
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException)
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << false << QStringLiteral("");
     QTest::newRow("lost assistance to connection error")
-        << cloudState(3, 6, 0) << cloudState(2, 1, 100) << false << QStringLiteral("");
+        << cloudState(Assist::Disconnected, Major::Synced, Minor::None)
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << false << QStringLiteral("");
     QTest::newRow("failed update to network error")
-        << cloudState(2, 20, 0) << cloudState(2, 2, 200) << false << QStringLiteral("");
+        << cloudState(Assist::Established, Major::UpdateFailed, Minor::None)
+        << cloudState(Assist::Established, Major::AccessFailure, Minor::AccessConnectionFailure)
+        << false << QStringLiteral("");
     QTest::newRow("error back to synced")
-        << cloudState(2, 1, 100) << cloudState(2, 6, 0) << false << QStringLiteral("");
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << cloudState(Assist::Established, Major::Synced, Minor::None) << false
+        << QStringLiteral("");
     QTest::newRow("upload to download: same text")
-        << cloudState(2, 13, 0) << cloudState(2, 14, 0) << false << QStringLiteral("");
-    QTest::newRow("upload to connection error") << cloudState(2, 13, 0) << cloudState(2, 1, 100)
-                                                << true << QStringLiteral("connection_failed");
+        << cloudState(Assist::Established, Major::Uploading, Minor::None)
+        << cloudState(Assist::Established, Major::DownloadWaiting, Minor::None) << false
+        << QStringLiteral("");
+    QTest::newRow("upload to connection error")
+        << cloudState(Assist::Established, Major::Uploading, Minor::None)
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkConnectionFailure)
+        << true << QStringLiteral("connection_failed");
 }
 
 void TestFileStateButtonPrompts::transitions() {
@@ -251,9 +279,11 @@ void TestFileStateButtonPrompts::suppression() {
 
     // Also through the state handler: the display changes whether or not a toast shows.
     prompting->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Synced, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     prompting->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 1, 101), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
 
     QCOMPARE(prompting->text(), QStringLiteral("NetworK Exception"));
     QCOMPARE(toasts().size(), shown ? 1 : 0);
@@ -319,27 +349,31 @@ void TestFileStateButtonPrompts::errorTelemetry_data() {
     QTest::addColumn<QString>("errorType");
 
     QTest::newRow("assist state wins")
-        << cloudState(3, 19, 7) << QStringLiteral("Connection failure")
-        << QStringLiteral("connection_failed");
+        << cloudState(Assist::Disconnected, Major::UpdateFailedUploading, 7)
+        << QStringLiteral("Connection failure") << QStringLiteral("connection_failed");
     QTest::newRow("network exception")
-        << cloudState(2, 1, 101) << QStringLiteral("NetworK Exception")
-        << QStringLiteral("network_exception");
+        << cloudState(Assist::Established, Major::NetworkFailure, Minor::NetworkException)
+        << QStringLiteral("NetworK Exception") << QStringLiteral("network_exception");
     QTest::newRow("other connection error")
-        << cloudState(2, 1, 102) << QStringLiteral("Connection failure")
-        << QStringLiteral("connection_failed");
-    QTest::newRow("access failed 201") << cloudState(2, 2, 201) << QStringLiteral("Access Failed")
-                                       << QStringLiteral("access_failed");
-    QTest::newRow("access failed 202") << cloudState(2, 2, 202) << QStringLiteral("Access Failed")
-                                       << QStringLiteral("access_failed");
+        << cloudState(Assist::Established, Major::NetworkFailure, 102)
+        << QStringLiteral("Connection failure") << QStringLiteral("connection_failed");
+    QTest::newRow("access failed 201")
+        << cloudState(Assist::Established, Major::AccessFailure, Minor::FileNotInCloud)
+        << QStringLiteral("Access Failed") << QStringLiteral("access_failed");
+    QTest::newRow("access failed 202")
+        << cloudState(Assist::Established, Major::AccessFailure, Minor::PermissionDenied)
+        << QStringLiteral("Access Failed") << QStringLiteral("access_failed");
     QTest::newRow("access, other minor")
-        << cloudState(2, 2, 203) << QStringLiteral("Connection failure")
-        << QStringLiteral("connection_failed");
-    QTest::newRow("update failed 19") << cloudState(2, 19, 0) << QStringLiteral("Update Failed")
-                                      << QStringLiteral("update_failed");
-    QTest::newRow("update failed 20") << cloudState(2, 20, 1) << QStringLiteral("Update Failed")
-                                      << QStringLiteral("update_failed");
-    QTest::newRow("no error") << cloudState(2, 6, 0) << QStringLiteral("Updated")
-                              << QStringLiteral("");
+        << cloudState(Assist::Established, Major::AccessFailure, 203)
+        << QStringLiteral("Connection failure") << QStringLiteral("connection_failed");
+    QTest::newRow("update failed 19")
+        << cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None)
+        << QStringLiteral("Update Failed") << QStringLiteral("update_failed");
+    QTest::newRow("update failed 20")
+        << cloudState(Assist::Established, Major::UpdateFailed, 1)
+        << QStringLiteral("Update Failed") << QStringLiteral("update_failed");
+    QTest::newRow("no error") << cloudState(Assist::Established, Major::Synced, Minor::None)
+                              << QStringLiteral("Updated") << QStringLiteral("");
 }
 
 void TestFileStateButtonPrompts::errorTelemetry() {
@@ -369,10 +403,11 @@ void TestFileStateButtonPrompts::errorTelemetry() {
 void TestFileStateButtonPrompts::noDataCollectionNoEvent() {
     hostplatform::setValue(QStringLiteral("application.dcInfo"), false);
     passGrace();
-    showState(cloudState(2, 6, 0));
-    showState(cloudState(2, 19, 0));
-    button->reportErrorShown(cloudState(2, 19, 0),
-                             DisplayInfo{DisplayType::Error, QStringLiteral("Update Failed")});
+    showState(cloudState(Assist::Established, Major::Synced, Minor::None));
+    showState(cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None));
+    button->reportErrorShown(
+        cloudState(Assist::Established, Major::UpdateFailedUploading, Minor::None),
+        DisplayInfo{DisplayType::Error, QStringLiteral("Update Failed")});
     QCOMPARE(button->text(), QStringLiteral("Update Failed"));
     QVERIFY(hostplatform::dcJournal().isEmpty());
 }

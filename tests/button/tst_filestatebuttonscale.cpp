@@ -188,7 +188,8 @@ int paintButtonAndReport(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(3, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Disconnected, Major::Synced, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
 
     PaintRecorder recorder(button);
@@ -225,7 +226,8 @@ int paintButtonAndReport(int argc, char** argv) {
 
     // An upload: the overlay over the icon, at the width the transfer takes.
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 13, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Uploading, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QApplication::processEvents();
     PaintRecorder transfer(button);
     button->render(&transfer);

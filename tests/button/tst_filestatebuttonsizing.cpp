@@ -204,10 +204,10 @@ void TestFileStateButtonSizing::transferWidth_data() {
     QTest::addColumn<int>("major");
     QTest::addColumn<bool>("fixed");
 
-    QTest::newRow("upload") << false << 1.0 << 13 << true;
-    QTest::newRow("download 1.5x") << false << 1.5 << 16 << true;
-    QTest::newRow("upload, international") << true << 1.0 << 13 << false;
-    QTest::newRow("conflict") << false << 1.0 << 10 << false;
+    QTest::newRow("upload") << false << 1.0 << int(Major::Uploading) << true;
+    QTest::newRow("download 1.5x") << false << 1.5 << int(Major::Downloading) << true;
+    QTest::newRow("upload, international") << true << 1.0 << int(Major::Uploading) << false;
+    QTest::newRow("conflict") << false << 1.0 << int(Major::Conflict) << false;
 }
 
 void TestFileStateButtonSizing::transferWidth() {
@@ -512,7 +512,8 @@ void TestFileStateButtonSizing::negotiatesWithRealToolbar() {
     toolbar->addButton(bound);
     bound->bindQuickToolBar(0);
     bound->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, 10, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, Major::Conflict, Minor::None),
+        fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     toolbar->setGeometry(0, 0, 400, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

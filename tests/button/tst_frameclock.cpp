@@ -68,7 +68,8 @@ KCAFileStateButton* TestFrameClock::openWindow(int major) {
     button->resize(120, 24);
     window->show();
     button->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+        cloudState(Assist::Established, major, Minor::None), fileItem(QStringLiteral("c:\\a.docx")),
+        QJsonObject());
     // The pictures compared are the overlay's over the button's look.
     return button;
 }
@@ -130,7 +131,8 @@ void TestFrameClock::oneTimerStepsEveryOverlay() {
     // Ending the transfers stops the clock.
     for (KCAFileStateButton* b : qAsConst(buttons))
         b->stateRelatedItem()->notifyStateChanged(
-            cloudState(2, 6, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+            cloudState(Assist::Established, Major::Synced, Minor::None),
+            fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
     QCOMPARE(KCAFrameClock::overlayCount(), 0);
     QVERIFY(!KCAFrameClock::isRunning());
 }

@@ -79,8 +79,8 @@ KCAFileStateButton* namedButton(QWidget* parent, const QString& name) {
 }
 
 void pushState(KCAFileStateButton* button, int major, const QString& path) {
-    button->stateRelatedItem()->notifyStateChanged(cloudState(2, major, 0), fileItem(path),
-                                                   QJsonObject());
+    button->stateRelatedItem()->notifyStateChanged(
+        cloudState(Assist::Established, major, Minor::None), fileItem(path), QJsonObject());
 }
 
 } // namespace

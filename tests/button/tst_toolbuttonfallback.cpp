@@ -132,16 +132,18 @@ void TestToolButtonFallback::cleanup() {
 
 void TestToolButtonFallback::showState(KCAFileStateButton* b, int major) {
     b->show();
-    b->stateRelatedItem()->notifyStateChanged(
-        cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx")), QJsonObject());
+    b->stateRelatedItem()->notifyStateChanged(cloudState(Assist::Established, major, Minor::None),
+                                              fileItem(QStringLiteral("c:\\a.docx")),
+                                              QJsonObject());
     b->resize(b->maximumWidth(), 24);
 }
 
 // The resource artwork of the state, which a plain application's button
 // falls back on, at the button's icon size.
 QImage TestToolButtonFallback::iconOf(KCAFileStateButton* b, int major) const {
-    const int type =
-        b->makeDisplayInfo(cloudState(2, major, 0), fileItem(QStringLiteral("c:\\a.docx"))).type;
+    const int type = b->makeDisplayInfo(cloudState(Assist::Established, major, Minor::None),
+                                        fileItem(QStringLiteral("c:\\a.docx")))
+                         .type;
     const QPixmap fallback = KCAFileStateButton::renderSvgPixmap(
         KCAFileStateButton::iconPathForType(type), QSize(16, 16));
     return fallback.toImage().scaled(b->iconSize(), Qt::IgnoreAspectRatio,
@@ -154,9 +156,9 @@ void TestToolButtonFallback::showsIconInStandardStyles_data() {
     QTest::addColumn<int>("major");
     for (const QString& style : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
         const QByteArray s = style.toLatin1();
-        QTest::newRow(s + ", text, newer version") << style << 1 << 7;
-        QTest::newRow(s + ", text, synced") << style << 1 << 6;
-        QTest::newRow(s + ", icon only, conflict") << style << 0 << 10;
+        QTest::newRow(s + ", text, newer version") << style << 1 << int(Major::NewerVersion);
+        QTest::newRow(s + ", text, synced") << style << 1 << int(Major::Synced);
+        QTest::newRow(s + ", icon only, conflict") << style << 0 << int(Major::Conflict);
     }
 }
 

@@ -4,6 +4,7 @@ namespace zizuredarazar {
 
 KCAButtonBase::KCAButtonBase(QWidget* parent, int buttonType)
     : KLiteUiDelayInit<KRbVarientLengthToolButton>(parent)
+    , m_buttonType(buttonType)
     , m_stateRelatedItem(this) {
     setProperty("ZizuredarAzarBtnType", QVariant(int(buttonType)));
     // Only the three-argument signal is connected: the two-argument form emits
@@ -14,6 +15,10 @@ KCAButtonBase::KCAButtonBase(QWidget* parent, int buttonType)
 }
 
 KCAButtonBase::~KCAButtonBase() = default;
+
+int KCAButtonBase::buttonType() const {
+    return m_buttonType;
+}
 
 KCAStateRelatedItem* KCAButtonBase::stateRelatedItem() {
     return &m_stateRelatedItem;

@@ -18,6 +18,9 @@ public:
     ~KCAButtonBase() override;
 
     KCAStateRelatedItem* stateRelatedItem();
+    // The type the host asked the factory for; the host's calls about this
+    // button carry it.
+    int buttonType() const;
 
     virtual void bindQuickToolBar(quintptr hostContext) = 0;
     virtual void updateData(const QJsonObject& data) = 0;
@@ -31,6 +34,7 @@ protected slots:
     void onStateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item);
 
 private:
+    const int m_buttonType;
     KCAStateRelatedItem m_stateRelatedItem;
 };
 

@@ -104,7 +104,8 @@ void KCAFileStateButton::tellButtonService(bool created) {
 }
 
 void KCAFileStateButton::delayInit() {
-    setButtonStyle(fileStateBtnDisplayType() != 0 ? 3 : 1);
+    setButtonStyle(fileStateBtnDisplayType() != 0 ? KCAWidthPolicy::TextBesideIcon
+                                                  : KCAWidthPolicy::IconOnly);
     setIconSize(shellScaledSize(this, QSize(16, 16)));
     const bool alive = callHost(this, [this] {
         if (shownType != DisplayType::None) {

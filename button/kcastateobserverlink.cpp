@@ -54,8 +54,9 @@ void KCAStateObserverLink::follow() {
 bool KCAStateObserverLink::takeObserverFrom(IKCAPanelControl* panel) {
     maker = panel;
     IKCAStateObserver* observer = nullptr;
-    if (!callHost(button,
-                  [&] { observer = panel->createStateObserver(1, QPointer<QWidget>(button)); }))
+    if (!callHost(button, [&] {
+            observer = panel->createStateObserver(button->buttonType(), QPointer<QWidget>(button));
+        }))
         return false;
     // Moved on to another control while the host was asked.
     if (!live || maker != panel || !observer)

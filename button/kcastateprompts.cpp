@@ -18,6 +18,11 @@ namespace zizuredarazar {
 
 namespace {
 
+// The connection toast's look, by the host's numbers for its toast kinds: an
+// error message with the warning icon.
+constexpr int kErrorMessage = 3;
+constexpr int kWarningIcon = 2;
+
 // The failures the error prompt and its telemetry are about.
 bool isFailure(int M) {
     return isOneOf(M, MajorState::NetworkFailure, MajorState::AccessFailure,
@@ -93,8 +98,8 @@ bool KCAStatePrompts::showConnectionToast(QWidget* button) {
     toast->setAttribute(Qt::WA_DeleteOnClose);
     toast->setShowUpDuration(100);
     toast->setShowStayDuration(3000);
-    toast->setMessageType(KLiteToastWidget::MessageType(3));
-    toast->setIconType(KLiteToastWidget::IconType(2));
+    toast->setMessageType(KLiteToastWidget::MessageType(kErrorMessage));
+    toast->setIconType(KLiteToastWidget::IconType(kWarningIcon));
     const QString message = tr("Unable to connect to the server, please check the network first.");
     KCAAccessiblePrompt::expose(toast, message);
     toast->setText(message);

@@ -1,3 +1,4 @@
+#include "common/buttonwindow.h"
 #include "common/messagecatcher.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
@@ -5,9 +6,6 @@
 #include "button/hostscale.h"
 #include "frame/ikcanotifyreceiverproxy.h"
 #include "frame/virededurerozu.h"
-
-#include <kmainwindow.h>
-#include <krbquicktoolbar.h>
 
 #include <QToolButton>
 
@@ -76,15 +74,11 @@ void TestHostScale::scalesAreHeldInRange() {
 void TestHostScale::buttonStaysOnShowAtAHugeScale() {
     hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1e9}});
     QVERIFY(initZizuredarAzar());
-    KMainWindow window;
-    auto* toolbar = new KRbQuickToolbar(&window);
-    window.setCentralWidget(toolbar);
-    auto* button = qobject_cast<QToolButton*>(initZizuredarAzarButton(toolbar, 1, 0));
+    vdrtest::ButtonWindow w;
+    QToolButton* button = w.toolButton();
     QVERIFY(button);
-    toolbar->addButton(button);
-    window.resize(1600, 400);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    w.window->resize(1600, 400);
+    QVERIFY(w.show());
     const QString path = QStringLiteral("/scale/huge.docx");
     getNotifyReceiverObj()->updateStateMgrInfo(
         button, path, {{QStringLiteral("filePath"), path}},

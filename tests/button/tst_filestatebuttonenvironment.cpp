@@ -4,6 +4,7 @@
 // chain must leave the host's own order as it was.
 
 #include "buttonfixture.h"
+#include "common/displayicons.h"
 #include "common/testmain.h"
 
 #include "button/kcaupdatetimerefresher.h"
@@ -137,18 +138,7 @@ class HostSkinPackage {
 public:
     HostSkinPackage() {
         QDir(dir.path()).mkpath(QStringLiteral("icons"));
-        const QStringList names = {QStringLiteral("cloud_sync_kca_query"),
-                                   QStringLiteral("cloud_sync_kca_local"),
-                                   QStringLiteral("cloud_sync_kca_conflict"),
-                                   QStringLiteral("cloud_sync_kca_error"),
-                                   QStringLiteral("cloud_sync_kca_ready"),
-                                   QStringLiteral("cloud_sync_kca_base"),
-                                   QStringLiteral("cloud_sync_kca_update"),
-                                   QStringLiteral("cloud_sync_kca_history"),
-                                   QStringLiteral("cloud_sync_kca_collab"),
-                                   QStringLiteral("cloud_sync_kca_lock"),
-                                   QStringLiteral("cloud_sync_kca_offline"),
-                                   QStringLiteral("cloud_sync_kca_update_overspacefullmac")};
+        const QStringList names = displayIconNames();
         for (const QString& name : names) {
             QFile file(dir.filePath(QStringLiteral("icons/%1.svg").arg(name)));
             if (file.open(QIODevice::WriteOnly))

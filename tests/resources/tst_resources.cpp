@@ -1,3 +1,4 @@
+#include "common/displayicons.h"
 #include "common/testmain.h"
 #include "platform/hostplatform.h"
 
@@ -49,21 +50,7 @@ const QStringList ButtonTexts = {
     QStringLiteral("Unable to connect to the server, please check the network first."),
 };
 
-// Base names of the display icons that exist in a classic and a 2023 form.
-const QStringList ClassicIcons = {
-    QStringLiteral("cloud_sync_kca_query"),
-    QStringLiteral("cloud_sync_kca_local"),
-    QStringLiteral("cloud_sync_kca_conflict"),
-    QStringLiteral("cloud_sync_kca_error"),
-    QStringLiteral("cloud_sync_kca_ready"),
-    QStringLiteral("cloud_sync_kca_base"),
-    QStringLiteral("cloud_sync_kca_update"),
-    QStringLiteral("cloud_sync_kca_history"),
-    QStringLiteral("cloud_sync_kca_collab"),
-    QStringLiteral("cloud_sync_kca_lock"),
-    QStringLiteral("cloud_sync_kca_offline"),
-    QStringLiteral("cloud_sync_kca_update_overspacefullmac"),
-};
+const QStringList ClassicIcons = vdrtest::displayIconNames();
 const QStringList Style2024Icons = {
     QStringLiteral("cloud_sync_kca_not_uploaded"),
     QStringLiteral("cloud_sync_kca_update_2024"),

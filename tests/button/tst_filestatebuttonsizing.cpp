@@ -6,7 +6,6 @@
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
-#include "frame/kcauihandler.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 

@@ -1,7 +1,7 @@
 // What the file-state button shows for each state: the mapping, the handler's
 // memory of the shown file, the update-time text, the icons and the log line.
 
-#include "buttonfixture.h"
+#include "buttononparent.h"
 #include "common/accessibilityrecorder.h"
 #include "common/testmain.h"
 
@@ -118,24 +118,20 @@ private:
     void checkTextShowsAtCap(const QString& locale, const QFont& font, const KCAStateInfo& state,
                              int daysAgo, const QString& informs);
 
-    QWidget* parent = nullptr;
-    KCAFileStateButton* button = nullptr;
+    ButtonOnParent fixture;
+    QWidget*& parent = fixture.parent;
+    KCAFileStateButton*& button = fixture.button;
 };
 
 void TestFileStateButtonDisplay::init() {
-    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
-    hostplatform::clearLogJournal();
-    applySwitches(Switches());
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    parent = new QWidget;
-    button = new KCAFileStateButton(parent, 1);
+    ButtonOnParent::Options options;
+    options.host = ButtonOnParent::Host::None;
+    fixture.setUp(options);
 }
 
 void TestFileStateButtonDisplay::cleanup() {
     KCAUpdateTimeRefresher::setClockForTesting(nullptr);
-    delete parent;
-    parent = nullptr;
-    button = nullptr;
+    fixture.tearDown();
 }
 
 void TestFileStateButtonDisplay::show(const QString& path, const KCAStateInfo& state,

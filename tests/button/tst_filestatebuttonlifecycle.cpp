@@ -1,7 +1,7 @@
 // The button's Qt interface, construction and destruction with the host's
 // observer and button service, and the delayed initialisation on first show.
 
-#include "buttonfixture.h"
+#include "buttononparent.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
@@ -107,26 +107,23 @@ private slots:
     void factoryBuildsNamedBoundButton();
 
 private:
-    RecordingHost* host = nullptr;
-    QWidget* parent = nullptr;
+    ButtonOnParent fixture;
+    RecordingHost*& host = fixture.host;
+    QWidget*& parent = fixture.parent;
 };
 
 void TestFileStateButtonLifecycle::init() {
-    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
-    hostplatform::clearCallJournal();
-    applySwitches(Switches());
-    applyDisplayTypeSetting(1);
-    host = new RecordingHost;
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    parent = new QWidget;
+    ButtonOnParent::Options options;
+    // These tests read every call the button makes of the panel control.
+    options.recordButtonView = true;
+    options.displaySetting = ButtonOnParent::DisplaySetting::Text;
+    // Each test makes its button after it has set the host up its own way.
+    options.button = ButtonOnParent::Button::NotYet;
+    fixture.setUp(options);
 }
 
 void TestFileStateButtonLifecycle::cleanup() {
-    delete parent;
-    parent = nullptr;
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    delete host;
-    host = nullptr;
+    fixture.tearDown();
 }
 
 void TestFileStateButtonLifecycle::metaObject_data() {

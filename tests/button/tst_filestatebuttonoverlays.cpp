@@ -1,6 +1,6 @@
 // Painting through the host style and the two transfer overlays.
 
-#include "buttonfixture.h"
+#include "buttononparent.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
@@ -75,9 +75,10 @@ private slots:
 private:
     void showState(int major);
 
-    RecordingHost* host = nullptr;
-    QWidget* parent = nullptr;
-    KCAFileStateButton* button = nullptr;
+    ButtonOnParent fixture;
+    RecordingHost*& host = fixture.host;
+    QWidget*& parent = fixture.parent;
+    KCAFileStateButton*& button = fixture.button;
 };
 
 void TestFileStateButtonOverlays::initTestCase() {
@@ -89,23 +90,15 @@ void TestFileStateButtonOverlays::initTestCase() {
 }
 
 void TestFileStateButtonOverlays::init() {
-    applySwitches(Switches());
-    host = new RecordingHost;
-    host->panel.recordButtonView = false;
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    parent = new QWidget;
-    parent->resize(200, 40);
-    button = new KCAFileStateButton(parent, 1);
+    ButtonOnParent::Options options;
+    options.profile = ButtonOnParent::Profile::Kept;
+    options.parentSize = QSize(200, 40);
+    fixture.setUp(options);
     button->resize(120, 24);
 }
 
 void TestFileStateButtonOverlays::cleanup() {
-    delete parent;
-    parent = nullptr;
-    button = nullptr;
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    delete host;
-    host = nullptr;
+    fixture.tearDown();
 }
 
 void TestFileStateButtonOverlays::showState(int major) {

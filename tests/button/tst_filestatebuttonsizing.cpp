@@ -2,11 +2,10 @@
 // text width, the transfer width, the host's size requests and the toolbar's
 // shrink and expand requests.
 
-#include "buttonfixture.h"
+#include "buttononparent.h"
 #include "common/recordingcontrols.h"
 #include "common/testmain.h"
 
-#include "frame/kcauihandler.h"
 #include "host/kmainwindow.h"
 #include "host/krbquicktoolbar.h"
 
@@ -75,29 +74,20 @@ private:
     void showState(int assist, int major, int minor = 0);
     bool invoke(const char* slot) { return QMetaObject::invokeMethod(button, slot); }
 
-    RecordingHost* host = nullptr;
-    QWidget* parent = nullptr;
-    KCAFileStateButton* button = nullptr;
+    ButtonOnParent fixture;
+    RecordingHost*& host = fixture.host;
+    QWidget*& parent = fixture.parent;
+    KCAFileStateButton*& button = fixture.button;
 };
 
 void TestFileStateButtonSizing::init() {
-    hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
-    applySwitches(Switches());
-    applyDisplayTypeSetting(1);
-    host = new RecordingHost;
-    host->panel.recordButtonView = false;
-    KCAUiHandler::instance()->setPanelControl(&host->panel);
-    parent = new QWidget;
-    button = new KCAFileStateButton(parent, 1);
+    ButtonOnParent::Options options;
+    options.displaySetting = ButtonOnParent::DisplaySetting::Text;
+    fixture.setUp(options);
 }
 
 void TestFileStateButtonSizing::cleanup() {
-    delete parent;
-    parent = nullptr;
-    button = nullptr;
-    KCAUiHandler::instance()->setPanelControl(nullptr);
-    delete host;
-    host = nullptr;
+    fixture.tearDown();
 }
 
 void TestFileStateButtonSizing::showState(int assist, int major, int minor) {

@@ -1,7 +1,7 @@
 // The button in a plain Qt application, whose style knows nothing of the host's
 // tool-button control, and in the host's style, which draws it.
 
-#include "buttonfixture.h"
+#include "buttononparent.h"
 
 #include "host/kstyleoptiontoolbutton.h"
 #include "platform/shell/khoststyle.h"
@@ -106,8 +106,9 @@ private:
     void showState(KCAFileStateButton* b, int major);
     QImage iconOf(KCAFileStateButton* b, int major) const;
 
-    QWidget* parent = nullptr;
-    KCAFileStateButton* button = nullptr;
+    ButtonOnParent fixture;
+    QWidget*& parent = fixture.parent;
+    KCAFileStateButton*& button = fixture.button;
 };
 
 void TestToolButtonFallback::initTestCase() {
@@ -116,18 +117,17 @@ void TestToolButtonFallback::initTestCase() {
 }
 
 void TestToolButtonFallback::init() {
-    applySwitches(Switches());
-    applyDisplayTypeSetting(1);
     notHandledWarnings.clear();
-    parent = new QWidget;
-    parent->resize(240, 40);
-    button = new KCAFileStateButton(parent, 1);
+    ButtonOnParent::Options options;
+    options.host = ButtonOnParent::Host::None;
+    options.profile = ButtonOnParent::Profile::Kept;
+    options.displaySetting = ButtonOnParent::DisplaySetting::Text;
+    options.parentSize = QSize(240, 40);
+    fixture.setUp(options);
 }
 
 void TestToolButtonFallback::cleanup() {
-    delete parent;
-    parent = nullptr;
-    button = nullptr;
+    fixture.tearDown();
 }
 
 void TestToolButtonFallback::showState(KCAFileStateButton* b, int major) {

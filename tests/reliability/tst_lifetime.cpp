@@ -545,7 +545,11 @@ void TestLifetime::deletedInsideHostCall() {
     else
         prepare(w, path, major, minor, dirty);
     if (reach == Reach::Expand) {
+        // Narrowed, the toolbar has the button shrink and give up its text;
+        // asked for its preferred size again, the button shows its text in
+        // the narrow toolbar, ready to expand.
         w.toolbar->resize(kNarrow, w.toolbar->height());
+        QVERIFY(QMetaObject::invokeMethod(w.button, "onRequestAdjustToSizeHint"));
         QCoreApplication::processEvents();
     }
     TextHiddenSlot textHiddenSlot(&host->journal);

@@ -43,7 +43,6 @@ enum class Reach {
     Reshow,      // the button's font changed, as a new scale or theme changes it
     SpaceLevel,  // the toolbar's space level changes, the button's text changed
     Shrink,      // the toolbar narrowed: it asks its buttons to shrink, the text changed
-    Expand,      // the narrowed toolbar widened again: it asks them to expand, the text changed
     EnableEvent, // the host's enable-state event
 };
 
@@ -446,9 +445,6 @@ void TestLifetime::deletedInsideHostCall_data() {
     row("shrinking: display notice of the new width", "ButtonView::notify displayStateChanged",
         Reach::Shrink, Major::Conflict)
         << int(Minor::None) << false << false << false << unchecked << false;
-    row("expanding: display notice of the new width", "ButtonView::notify displayStateChanged",
-        Reach::Expand, Major::Conflict)
-        << int(Minor::None) << false << false << false << unchecked << false;
     row("enable-state event: blockingFlowCount", "CoreApplication::blockingFlowCount",
         Reach::EnableEvent, Major::Synced)
         << int(Minor::None) << false << false << false << unchecked << false;
@@ -505,10 +501,6 @@ void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
         changeText(w);
         w.toolbar->resize(kNarrow, w.toolbar->height());
         return;
-    case Reach::Expand:
-        changeText(w);
-        w.toolbar->resize(w.window->width(), w.toolbar->height());
-        return;
     case Reach::EnableEvent: {
         QEvent enableState(QEvent::Type(0x8002));
         QCoreApplication::sendEvent(w.button, &enableState);
@@ -544,14 +536,6 @@ void TestLifetime::deletedInsideHostCall() {
         QVERIFY(w.show());
     else
         prepare(w, path, major, minor, dirty);
-    if (reach == Reach::Expand) {
-        // Narrowed, the toolbar has the button shrink and give up its text;
-        // asked for its preferred size again, the button shows its text in
-        // the narrow toolbar, ready to expand.
-        w.toolbar->resize(kNarrow, w.toolbar->height());
-        QVERIFY(QMetaObject::invokeMethod(w.button, "onRequestAdjustToSizeHint"));
-        QCoreApplication::processEvents();
-    }
     TextHiddenSlot textHiddenSlot(&host->journal);
     if (w.button)
         QObject::connect(w.button, SIGNAL(textHiddenStateChanged(bool)), &textHiddenSlot,

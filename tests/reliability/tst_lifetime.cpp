@@ -43,6 +43,7 @@ enum class Reach {
     Reshow,      // the button's font changed, as a new scale or theme changes it
     SpaceLevel,  // the toolbar's space level changes, the button's text changed
     Shrink,      // the toolbar narrowed: it asks its buttons to shrink, the text changed
+    Expand,      // the narrowed toolbar widened again: it asks them to expand, the text changed
     EnableEvent, // the host's enable-state event
 };
 
@@ -172,7 +173,7 @@ private:
     void trigger(ButtonWindow& w, Reach reach, const QString& path);
     // Another text on the button, one it has not been sized for: its width
     // must be worked out anew, and the host is told of it.
-    static void changeText(ButtonWindow& w);
+    static void changeText(ButtonWindow& w, const QString& text = QStringLiteral("W"));
     // The module still works: a new window hears of its file.
     void moduleStillServes();
 
@@ -445,6 +446,9 @@ void TestLifetime::deletedInsideHostCall_data() {
     row("shrinking: display notice of the new width", "ButtonView::notify displayStateChanged",
         Reach::Shrink, Major::Conflict)
         << int(Minor::None) << false << false << false << unchecked << false;
+    row("expanding: display notice of the new width", "ButtonView::notify displayStateChanged",
+        Reach::Expand, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
     row("enable-state event: blockingFlowCount", "CoreApplication::blockingFlowCount",
         Reach::EnableEvent, Major::Synced)
         << int(Minor::None) << false << false << false << unchecked << false;
@@ -501,6 +505,11 @@ void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
         changeText(w);
         w.toolbar->resize(kNarrow, w.toolbar->height());
         return;
+    case Reach::Expand:
+        // Wider than the short text it was sized for in the narrow toolbar.
+        changeText(w, QString(40, QLatin1Char('W')));
+        w.toolbar->resize(w.window->width(), w.toolbar->height());
+        return;
     case Reach::EnableEvent: {
         QEvent enableState(QEvent::Type(0x8002));
         QCoreApplication::sendEvent(w.button, &enableState);
@@ -509,8 +518,8 @@ void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
     }
 }
 
-void TestLifetime::changeText(ButtonWindow& w) {
-    w.toolButton()->setText(QStringLiteral("W"));
+void TestLifetime::changeText(ButtonWindow& w, const QString& text) {
+    w.toolButton()->setText(text);
 }
 
 // The host deletes the button inside one of its calls: the module touches
@@ -536,6 +545,15 @@ void TestLifetime::deletedInsideHostCall() {
         QVERIFY(w.show());
     else
         prepare(w, path, major, minor, dirty);
+    if (reach == Reach::Expand) {
+        // Narrowed, the toolbar has the button shrink and give up its text;
+        // asked for its preferred size again, the button shows a short text
+        // in the narrow toolbar, ready to expand.
+        w.toolbar->resize(kNarrow, w.toolbar->height());
+        changeText(w);
+        QVERIFY(QMetaObject::invokeMethod(w.button, "onRequestAdjustToSizeHint"));
+        QCoreApplication::processEvents();
+    }
     TextHiddenSlot textHiddenSlot(&host->journal);
     if (w.button)
         QObject::connect(w.button, SIGNAL(textHiddenStateChanged(bool)), &textHiddenSlot,

@@ -107,20 +107,19 @@ void KCAFileStateButton::delayInit() {
     setButtonStyle(fileStateBtnDisplayType() != 0 ? KCAWidthPolicy::TextBesideIcon
                                                   : KCAWidthPolicy::IconOnly);
     setIconSize(shellScaledSize(this, QSize(16, 16)));
-    const bool alive = callHost(this, [this] {
-        if (shownType != DisplayType::None) {
-            // A state that arrived before the first show is the file's own and
-            // stays; the style set above must agree with the width it was given.
-            applyLength(isTransferType(shownType));
-        } else {
-            const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
-            applyDisplayInfo(placeholder);
-            setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
-            shownType = placeholder.type;
-        }
-    });
-    if (!alive)
-        return;
+    // The host's first-show wrapper goes on using the widget once this
+    // returns: the host must not delete the button inside the calls below, and
+    // no check here could save it.
+    if (shownType != DisplayType::None) {
+        // A state that arrived before the first show is the file's own and
+        // stays; the style set above must agree with the width it was given.
+        applyLength(isTransferType(shownType));
+    } else {
+        const DisplayInfo placeholder = KCADisplayMapping::placeholder(readSwitches());
+        applyDisplayInfo(placeholder);
+        setStateDetail(describeState(DisplayInfo(), KCAStateInfo(), KCAStateRelatedItemInfo()));
+        shownType = placeholder.type;
+    }
     restartStartupTimer();
     connect(this, &KToolButton::LButtonClicked, this, &KCAFileStateButton::onBtnClicked);
     // Space and the accessible press action only reach clicked().
@@ -189,7 +188,8 @@ void KCAFileStateButton::handleStateChanged(const KCAStateInfo& state,
             applyLength(true);
         return;
     }
-    applyShownState(info, detail);
+    if (!callHost(this, [&] { applyShownState(info, detail); }))
+        return;
     watchUpdateTime(info.type == DisplayType::Synced ? item.newCloudVersionTime : QString());
 
     if (same && textChanged && KCAStatePrompts::connectionLost(old, now)) {
@@ -283,7 +283,8 @@ void KCAFileStateButton::showAgain() {
 // then its text (the accessible name) and its icon.
 void KCAFileStateButton::applyShownState(const DisplayInfo& info, const QString& detail) {
     setStateDetail(detail);
-    applyDisplayInfo(info);
+    if (!callHost(this, [&] { applyDisplayInfo(info); }))
+        return;
     shownType = info.type;
     // A focused button tells a screen reader what now shows on it.
     KCAAccessibleAnnouncer::stateShown(this);
@@ -331,7 +332,10 @@ void KCAFileStateButton::applyDisplayInfo(const DisplayInfo& info) {
     QIcon skinIcon;
     {
         KDrawHelper::UpdateDrawHlpSkinScope scope(appSkin ? appSkin->liteSkin() : nullptr);
-        skinIcon = KDrawHelper::loadIcon(name, this, -1);
+        // The callers look whether the button survived; here nothing more of it
+        // may be touched if it did not.
+        if (!callHost(this, [&] { skinIcon = KDrawHelper::loadIcon(name, this, -1); }))
+            return;
     }
     if (skinIcon.isNull() || skinIcon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty()) {
         fallbackPixmap = renderSvgPixmap(path, shellDeviceSize(QSize(16, 16)));

@@ -136,6 +136,10 @@ struct State {
     QList<LogLine> logJournal;
     QList<DcEvent> dcJournal;
     QStringList callJournal;
+
+    QMutex insideLock;
+    QString armedCall;
+    std::function<void()> armedAction;
 };
 
 State& state() {
@@ -325,6 +329,27 @@ void recordCall(const QString& line) {
 
 QString addressText(const void* address) {
     return QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(address), 0, 16);
+}
+
+void actInside(const QString& call, std::function<void()> action) {
+    State& s = state();
+    QMutexLocker locker(&s.insideLock);
+    s.armedCall = action ? call : QString();
+    s.armedAction = std::move(action);
+}
+
+void reachedInside(const QString& call) {
+    State& s = state();
+    std::function<void()> action;
+    {
+        QMutexLocker locker(&s.insideLock);
+        if (!s.armedAction || s.armedCall != call)
+            return;
+        action = std::move(s.armedAction);
+        s.armedAction = nullptr;
+        s.armedCall.clear();
+    }
+    action();
 }
 
 } // namespace hostplatform

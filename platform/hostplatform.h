@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace hostplatform {
 
 // --- Host profile -----------------------------------------------------------
@@ -60,5 +62,15 @@ HOST_EXPORT void clearCallJournal();
 HOST_EXPORT void recordCall(const QString& line);
 // How journal lines name an object, for example "0x55d0c3a4e2f0".
 HOST_EXPORT QString addressText(const void* address);
+
+// --- Test support -------------------------------------------------------------
+// A real host may do anything inside its own calls, delete the caller's widget
+// included. Arms `action` to run once inside the next stand-in call of that
+// name, after the call has worked out its answer and before it returns it.
+// The calls that can be armed: "NuoliteCommon::isPromptSuppressed",
+// "KApplication::findMainWindow", "KDrawHelper::loadIcon", "KMainWindow::isOperable",
+// "CoreApplication::blockingFlowCount", "CoreApplication::isCommandLocked".
+// An empty action disarms; a new one replaces the last.
+HOST_EXPORT void actInside(const QString& call, std::function<void()> action);
 
 } // namespace hostplatform

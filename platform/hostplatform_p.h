@@ -29,4 +29,8 @@ void appendLine(const QString& filePath, const QByteArray& line);
 void appendLogJournal(const QString& tag, const QString& text);
 void appendDcJournal(const DcEvent& event);
 
+// Where an armable call is about to return: runs what actInside() armed for
+// it, once, outside the library's locks.
+void reachedInside(const QString& call);
+
 } // namespace hostplatform

@@ -3,6 +3,7 @@
 #include "kapplication.h"
 #include "kappskin.h"
 #include "kskin.h"
+#include "platform/hostplatform_p.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -169,16 +170,21 @@ QIcon findIcon(const KSkin* skin, const QString& name) {
 // The widget and the dimension would pick a themed or sized variant; the
 // stand-in's sub-packages hold one scalable file per icon.
 QIcon KDrawHelper::loadIcon(const QString& name, const QWidget*, int) {
-    const KSkin* skin = currentSkin();
-    if (!skin || name.isEmpty())
-        return QIcon();
-    // Every call used to look for the file and parse it; a found icon (or the
-    // lack of one) is kept by the skin until its packages or the scale change.
-    const auto cached = skin->m_icons.constFind(name);
-    if (cached != skin->m_icons.constEnd())
-        return *cached;
-    const QIcon icon = findIcon(skin, name);
-    skin->m_icons.insert(name, icon);
+    const QIcon icon = [&name] {
+        const KSkin* skin = currentSkin();
+        if (!skin || name.isEmpty())
+            return QIcon();
+        // Every call used to look for the file and parse it; a found icon (or
+        // the lack of one) is kept by the skin until its packages or the scale
+        // change.
+        const auto cached = skin->m_icons.constFind(name);
+        if (cached != skin->m_icons.constEnd())
+            return *cached;
+        const QIcon found = findIcon(skin, name);
+        skin->m_icons.insert(name, found);
+        return found;
+    }();
+    hostplatform::reachedInside(QStringLiteral("KDrawHelper::loadIcon"));
     return icon;
 }
 

@@ -3,5 +3,8 @@
 #include "platform/hostplatform_p.h"
 
 bool ProfileNuoliteCommon::isPromptSuppressed(int, int) {
-    return hostplatform::profileBool(QStringLiteral("nuolite.promptSuppressed"), false);
+    const bool suppressed =
+        hostplatform::profileBool(QStringLiteral("nuolite.promptSuppressed"), false);
+    hostplatform::reachedInside(QStringLiteral("NuoliteCommon::isPromptSuppressed"));
+    return suppressed;
 }

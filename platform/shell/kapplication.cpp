@@ -39,11 +39,11 @@ KAppSkin* KApplication::skin() const {
 }
 
 KMainWindow* KApplication::findMainWindow(QWidget* w) const {
-    for (QWidget* widget = w; widget; widget = widget->parentWidget()) {
-        if (auto* mainWindow = qobject_cast<KMainWindow*>(widget))
-            return mainWindow;
-    }
-    return nullptr;
+    KMainWindow* found = nullptr;
+    for (QWidget* widget = w; widget && !found; widget = widget->parentWidget())
+        found = qobject_cast<KMainWindow*>(widget);
+    hostplatform::reachedInside(QStringLiteral("KApplication::findMainWindow"));
+    return found;
 }
 
 IKButtonService* KApplication::buttonService() const {

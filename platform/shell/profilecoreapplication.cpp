@@ -3,9 +3,14 @@
 #include "platform/hostplatform_p.h"
 
 int ProfileCoreApplication::blockingFlowCount() {
-    return hostplatform::profileInt(QStringLiteral("application.blockingFlowCount"), 0);
+    const int count = hostplatform::profileInt(QStringLiteral("application.blockingFlowCount"), 0);
+    hostplatform::reachedInside(QStringLiteral("CoreApplication::blockingFlowCount"));
+    return count;
 }
 
 bool ProfileCoreApplication::isCommandLocked() {
-    return hostplatform::profileBool(QStringLiteral("application.commandLocked"), false);
+    const bool locked =
+        hostplatform::profileBool(QStringLiteral("application.commandLocked"), false);
+    hostplatform::reachedInside(QStringLiteral("CoreApplication::isCommandLocked"));
+    return locked;
 }

@@ -4,6 +4,7 @@
 // called again.
 
 #include "buttonfixture.h"
+#include "common/actinghost.h"
 #include "common/testmain.h"
 
 #include "frame/kcauihandler.h"
@@ -18,61 +19,55 @@ using namespace vdrtest;
 
 namespace {
 
-// A panel control that keeps, per control, the calls it received, and that
-// notices any call made after the host "freed" it: its memory stays, so a
-// plain build reports the use instead of crashing somewhere else.
-class LedgerPanel : public IKCAPanelControl, public IKCAStateObserver {
-public:
-    explicit LedgerPanel(QString ledgerName)
-        : name(std::move(ledgerName)) {}
+// The name of the button under construction, which has none yet when the
+// control is asked for its observer.
+QString nameBeingBuilt;
 
-    IKCAStateObserver* createStateObserver(int type, QPointer<QWidget> button) override {
-        note(QStringLiteral("create %1 %2").arg(type).arg(label(button)));
-        if (onCreate)
-            onCreate(button);
-        return this;
-    }
-    void releaseButton(QPointer<QWidget> button) override {
-        note(QStringLiteral("release %1").arg(label(button)));
-        if (onRelease)
-            onRelease(button);
-    }
-    IKCAButtonView* buttonView(QPointer<QWidget>) override { return nullptr; }
-    void versionClicked(const KCAStateRelatedItemInfo&, int) override {
-        note(QStringLiteral("versionClicked"));
-    }
-    bool isPanelShown(int, const QString&) override { return false; }
-    void stateChanged(const KCAStateInfo& state, const KCAStateRelatedItemInfo& item,
-                      const QJsonObject&) override {
-        note(QStringLiteral("observer %1 %2").arg(state.cloudState.majorState).arg(item.filePath));
-    }
+QString label(const QPointer<QWidget>& button) {
+    if (!button)
+        return QStringLiteral("null");
+    return button->objectName().isEmpty() ? nameBeingBuilt : button->objectName();
+}
 
-    void free() { freed = true; }
-    void note(const QString& call) {
-        calls << call;
-        if (freed)
-            usedAfterFree << call;
+// One of the host's panel controls, with its own journal of the calls it got
+// and a mark where the host freed it.
+struct Control : ActingHost {
+    Control() {
+        panel.nameButton = label;
+        panel.giveView = false;
     }
-    static QString label(const QPointer<QWidget>& button) {
-        if (!button)
-            return QStringLiteral("null");
-        return button->objectName().isEmpty() ? nameBeingBuilt : button->objectName();
+    IKCAPanelControl* control() { return &panel; }
+    void free() { journal.calls << QStringLiteral("freed"); }
+    // Every call that came after the host freed it.
+    QStringList usedAfterFree() const {
+        const int freed = journal.calls.indexOf(QStringLiteral("freed"));
+        return freed < 0 ? QStringList() : journal.calls.mid(freed + 1);
     }
-    // The name of the button under construction, which has none yet.
-    static QString nameBeingBuilt;
-
-    QString name;
-    QStringList calls;
-    QStringList usedAfterFree;
-    bool freed = false;
-    std::function<void(QPointer<QWidget>)> onCreate;
-    std::function<void(QPointer<QWidget>)> onRelease;
+    // The calls about the buttons' observers, in short: "create 1 one",
+    // "release one", "observer 7 c:\\one.docx", "versionClicked".
+    QStringList calls() const {
+        QStringList shortened;
+        for (const QString& line : journal.calls) {
+            const QString call = line.section(QLatin1Char(' '), 0, 0);
+            const QString rest = line.section(QLatin1Char(' '), 1);
+            if (call == QLatin1String("PanelControl::createStateObserver"))
+                shortened << QStringLiteral("create ") + rest;
+            else if (call == QLatin1String("PanelControl::releaseButton"))
+                shortened << QStringLiteral("release ") + rest;
+            else if (call == QLatin1String("StateObserver::stateChanged"))
+                shortened << QStringLiteral("observer %1 %2")
+                                 .arg(rest.section(QLatin1Char(' '), 0, 0)
+                                          .section(QLatin1Char('|'), 1, 1),
+                                      rest.section(QLatin1Char(' '), 1, 1));
+            else if (call == QLatin1String("PanelControl::versionClicked"))
+                shortened << QStringLiteral("versionClicked");
+        }
+        return shortened;
+    }
 };
 
-QString LedgerPanel::nameBeingBuilt;
-
 KCAFileStateButton* namedButton(QWidget* parent, const QString& name) {
-    LedgerPanel::nameBeingBuilt = name;
+    nameBeingBuilt = name;
     auto* button = new KCAFileStateButton(parent, 1);
     button->setObjectName(name);
     return button;
@@ -102,9 +97,9 @@ private slots:
 private:
     // The controls outlive the buttons, even when a check fails half-way.
     QWidget* parent = nullptr;
-    std::unique_ptr<LedgerPanel> panelA;
-    std::unique_ptr<LedgerPanel> panelB;
-    std::unique_ptr<LedgerPanel> panelC;
+    std::unique_ptr<Control> panelA;
+    std::unique_ptr<Control> panelB;
+    std::unique_ptr<Control> panelC;
 };
 
 void TestPanelControlReplacement::init() {
@@ -112,17 +107,15 @@ void TestPanelControlReplacement::init() {
     applySwitches(Switches());
     applyDisplayTypeSetting(1);
     KCAUiHandler::instance()->setPanelControl(nullptr);
-    panelA = std::make_unique<LedgerPanel>(QStringLiteral("A"));
-    panelB = std::make_unique<LedgerPanel>(QStringLiteral("B"));
-    panelC = std::make_unique<LedgerPanel>(QStringLiteral("C"));
+    panelA = std::make_unique<Control>();
+    panelB = std::make_unique<Control>();
+    panelC = std::make_unique<Control>();
     parent = new QWidget;
 }
 
 void TestPanelControlReplacement::cleanup() {
-    for (LedgerPanel* panel : {panelA.get(), panelB.get(), panelC.get()}) {
-        panel->onCreate = nullptr;
-        panel->onRelease = nullptr;
-    }
+    for (Control* panel : {panelA.get(), panelB.get(), panelC.get()})
+        panel->arm(QString(), nullptr);
     delete parent;
     parent = nullptr;
     KCAUiHandler::instance()->setPanelControl(nullptr);
@@ -132,92 +125,93 @@ void TestPanelControlReplacement::cleanup() {
 }
 
 void TestPanelControlReplacement::replacedControlIsReleasedAndNeverCalledAgain() {
-    LedgerPanel* a = panelA.get();
-    LedgerPanel& b = *panelB;
-    KCAUiHandler::instance()->setPanelControl(a);
+    Control* a = panelA.get();
+    Control& b = *panelB;
+    KCAUiHandler::instance()->setPanelControl(a->control());
     KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
     KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
     pushState(one, 7, QStringLiteral("c:\\one.docx"));
-    QCOMPARE(a->calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
-                                    QStringLiteral("observer 7 c:\\one.docx")}));
+    QCOMPARE(a->calls(),
+             (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                          QStringLiteral("observer 7 c:\\one.docx")}));
 
-    KCAUiHandler::instance()->setPanelControl(&b);
+    KCAUiHandler::instance()->setPanelControl(b.control());
     a->free();
     pushState(one, 10, QStringLiteral("c:\\one.docx"));
     pushState(two, 6, QStringLiteral("c:\\two.docx"));
     delete one;
 
-    QCOMPARE(a->calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
-                                    QStringLiteral("observer 7 c:\\one.docx"),
-                                    QStringLiteral("release one"), QStringLiteral("release two")}));
-    QCOMPARE(a->usedAfterFree, QStringList());
-    QCOMPARE(b.calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
-                                   QStringLiteral("observer 10 c:\\one.docx"),
-                                   QStringLiteral("observer 6 c:\\two.docx"),
-                                   QStringLiteral("release one")}));
+    QCOMPARE(a->calls(),
+             (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                          QStringLiteral("observer 7 c:\\one.docx"), QStringLiteral("release one"),
+                          QStringLiteral("release two")}));
+    QCOMPARE(a->usedAfterFree(), QStringList());
+    QCOMPARE(b.calls(), (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two"),
+                                     QStringLiteral("observer 10 c:\\one.docx"),
+                                     QStringLiteral("observer 6 c:\\two.docx"),
+                                     QStringLiteral("release one")}));
 }
 
 // A host that switches its panels off: the buttons leave the old
 // control at once; a control handed in later observes the buttons that live.
 void TestPanelControlReplacement::nullControlReleasesAndLaterControlObserves() {
-    LedgerPanel& a = *panelA;
-    LedgerPanel& c = *panelC;
-    KCAUiHandler::instance()->setPanelControl(&a);
+    Control& a = *panelA;
+    Control& c = *panelC;
+    KCAUiHandler::instance()->setPanelControl(a.control());
     KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
 
     KCAUiHandler::instance()->setPanelControl(nullptr);
     a.free();
     pushState(one, 7, QStringLiteral("c:\\one.docx"));
-    KCAUiHandler::instance()->setPanelControl(&c);
+    KCAUiHandler::instance()->setPanelControl(c.control());
     pushState(one, 10, QStringLiteral("c:\\one.docx"));
     delete one;
 
-    QCOMPARE(a.calls, (QStringList{QStringLiteral("create 1 one"), QStringLiteral("release one")}));
-    QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(c.calls, (QStringList{QStringLiteral("create 1 one"),
-                                   QStringLiteral("observer 10 c:\\one.docx"),
-                                   QStringLiteral("release one")}));
+    QCOMPARE(a.calls(),
+             (QStringList{QStringLiteral("create 1 one"), QStringLiteral("release one")}));
+    QCOMPARE(a.usedAfterFree(), QStringList());
+    QCOMPARE(c.calls(), (QStringList{QStringLiteral("create 1 one"),
+                                     QStringLiteral("observer 10 c:\\one.docx"),
+                                     QStringLiteral("release one")}));
 }
 
 void TestPanelControlReplacement::sameControlAgainChangesNothing() {
-    LedgerPanel& a = *panelA;
-    KCAUiHandler::instance()->setPanelControl(&a);
+    Control& a = *panelA;
+    KCAUiHandler::instance()->setPanelControl(a.control());
     KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
-    KCAUiHandler::instance()->setPanelControl(&a);
+    KCAUiHandler::instance()->setPanelControl(a.control());
     pushState(one, 7, QStringLiteral("c:\\one.docx"));
-    QCOMPARE(a.calls, (QStringList{QStringLiteral("create 1 one"),
-                                   QStringLiteral("observer 7 c:\\one.docx")}));
+    QCOMPARE(a.calls(), (QStringList{QStringLiteral("create 1 one"),
+                                     QStringLiteral("observer 7 c:\\one.docx")}));
 }
 
 // The host sets yet another control while it is releasing a button from the
 // old one: every button ends with the last control, each control has released
 // every button it made, and only the last one observes.
 void TestPanelControlReplacement::replacementInsideTheHostsRelease() {
-    LedgerPanel& a = *panelA;
-    LedgerPanel& b = *panelB;
-    LedgerPanel& c = *panelC;
-    KCAUiHandler::instance()->setPanelControl(&a);
+    Control& a = *panelA;
+    Control& b = *panelB;
+    Control& c = *panelC;
+    KCAUiHandler::instance()->setPanelControl(a.control());
     KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
     KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
-    a.onRelease = [&](QPointer<QWidget>) {
-        a.onRelease = nullptr;
-        KCAUiHandler::instance()->setPanelControl(&c);
-    };
+    a.arm(QStringLiteral("PanelControl::releaseButton"),
+          [&c] { KCAUiHandler::instance()->setPanelControl(c.control()); });
 
-    KCAUiHandler::instance()->setPanelControl(&b);
+    KCAUiHandler::instance()->setPanelControl(b.control());
     a.free();
     pushState(one, 7, QStringLiteral("c:\\one.docx"));
     pushState(two, 6, QStringLiteral("c:\\two.docx"));
 
-    QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(a.calls.filter(QStringLiteral("release")).size(), 2);
-    QCOMPARE(b.calls.filter(QStringLiteral("create")).size(),
-             b.calls.filter(QStringLiteral("release")).size());
-    QCOMPARE(b.calls.filter(QStringLiteral("observer")), QStringList());
-    QCOMPARE(c.calls.filter(QStringLiteral("observer")),
+    QCOMPARE(a.usedAfterFree(), QStringList());
+    QCOMPARE(a.calls().filter(QStringLiteral("release")).size(), 2);
+    QCOMPARE(b.calls().filter(QStringLiteral("create")).size(),
+             b.calls().filter(QStringLiteral("release")).size());
+    QCOMPARE(b.calls().filter(QStringLiteral("observer")), QStringList());
+    QCOMPARE(c.calls().filter(QStringLiteral("observer")),
              (QStringList{QStringLiteral("observer 7 c:\\one.docx"),
                           QStringLiteral("observer 6 c:\\two.docx")}));
-    QCOMPARE(c.calls.filter(QStringLiteral("create")),
+    QCOMPARE(c.calls().filter(QStringLiteral("create")),
              (QStringList{QStringLiteral("create 1 one"), QStringLiteral("create 1 two")}));
 }
 
@@ -231,35 +225,31 @@ void TestPanelControlReplacement::buttonDeletedWhileItMoves_data() {
 // and nothing touches the deleted one.
 void TestPanelControlReplacement::buttonDeletedWhileItMoves() {
     QFETCH(bool, inRelease);
-    LedgerPanel& a = *panelA;
-    LedgerPanel& b = *panelB;
-    KCAUiHandler::instance()->setPanelControl(&a);
+    Control& a = *panelA;
+    Control& b = *panelB;
+    KCAUiHandler::instance()->setPanelControl(a.control());
     KCAFileStateButton* one = namedButton(parent, QStringLiteral("one"));
     KCAFileStateButton* two = namedButton(parent, QStringLiteral("two"));
-    auto deleteOne = [one](QPointer<QWidget> button) {
-        if (button == one)
-            delete button.data();
-    };
-    if (inRelease)
-        a.onRelease = deleteOne;
-    else
-        b.onCreate = deleteOne;
+    // The first button moves first: the host's first call is about it.
+    Control& acting = inRelease ? a : b;
+    acting.arm(inRelease ? QStringLiteral("PanelControl::releaseButton")
+                         : QStringLiteral("PanelControl::createStateObserver"),
+               [&acting] { delete acting.panel.lastButton.data(); });
     const QPointer<QWidget> guard(one);
 
-    KCAUiHandler::instance()->setPanelControl(&b);
-    a.onRelease = nullptr;
-    b.onCreate = nullptr;
+    KCAUiHandler::instance()->setPanelControl(b.control());
     a.free();
     pushState(two, 6, QStringLiteral("c:\\two.docx"));
 
+    QVERIFY(acting.fired());
     QVERIFY(!guard);
-    QCOMPARE(a.usedAfterFree, QStringList());
-    QCOMPARE(b.calls.filter(QStringLiteral("1 two")),
+    QCOMPARE(a.usedAfterFree(), QStringList());
+    QCOMPARE(b.calls().filter(QStringLiteral("1 two")),
              (QStringList{QStringLiteral("create 1 two")}));
-    QCOMPARE(b.calls.filter(QStringLiteral("observer")),
+    QCOMPARE(b.calls().filter(QStringLiteral("observer")),
              QStringList{QStringLiteral("observer 6 c:\\two.docx")});
     if (!inRelease)
-        QCOMPARE(b.calls.filter(QStringLiteral(" one")),
+        QCOMPARE(b.calls().filter(QStringLiteral(" one")),
                  (QStringList{QStringLiteral("create 1 one"), QStringLiteral("release one")}));
 }
 

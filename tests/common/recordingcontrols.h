@@ -122,12 +122,13 @@ public:
     zizuredarazar::IKCAStateObserver* createStateObserver(int buttonType,
                                                           QPointer<QWidget> button) override {
         lastButton = button;
-        journal->add(QStringLiteral("PanelControl::createStateObserver %1").arg(buttonType));
+        journal->add(QStringLiteral("PanelControl::createStateObserver %1").arg(buttonType) +
+                     named(button));
         return giveObserver ? &observer : nullptr;
     }
     void releaseButton(QPointer<QWidget> button) override {
         lastButton = button;
-        journal->add(QStringLiteral("PanelControl::releaseButton"));
+        journal->add(QStringLiteral("PanelControl::releaseButton") + named(button));
         views.erase(button.data());
     }
     // The view is made before the call is recorded: a host acting inside the
@@ -163,8 +164,15 @@ public:
     // release is freed memory. Otherwise every button shares the one view.
     bool viewPerButton = false;
     QList<int> shownPanels;
+    // Set, it names the button in the lines of the calls that make and release
+    // a button's observer ("PanelControl::releaseButton one"): a test with
+    // several buttons sees which one each was for. Unset, the lines name none.
+    std::function<QString(const QPointer<QWidget>& button)> nameButton;
 
 private:
+    QString named(const QPointer<QWidget>& button) const {
+        return nameButton ? QLatin1Char(' ') + nameButton(button) : QString();
+    }
     zizuredarazar::IKCAButtonView* viewFor(const QPointer<QWidget>& button) {
         if (!viewPerButton)
             return &view;

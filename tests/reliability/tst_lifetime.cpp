@@ -4,6 +4,7 @@
 // (tests/common/scribblingallocator.cpp), so a destroyed object read again
 // crashes the test; the *_asan build finds the same under AddressSanitizer.
 
+#include "button/kcastartupgrace.h"
 #include "common/actinghost.h"
 #include "common/buttonwindow.h"
 #include "common/scribblingallocator.h"
@@ -38,7 +39,39 @@ enum class Reach {
     Space,       // the Space key
     PressAction, // the accessible press action, as a screen reader gives it
     Build,       // the factory building the window's button
+    Toast,       // a push that loses the connection, once the startup grace is over
+    Reshow,      // the button's font changed, as a new scale or theme changes it
+    SpaceLevel,  // the toolbar's space level changes, the button's text changed
+    Shrink,      // the toolbar narrowed: it asks its buttons to shrink, the text changed
+    Expand,      // the narrowed toolbar widened again: it asks them to expand, the text changed
+    EnableEvent, // the host's enable-state event
 };
+
+// The host's own clock for the startup grace: a row that needs the grace over
+// moves it on.
+qint64 startupClock = 0;
+qint64 readStartupClock() {
+    return startupClock;
+}
+
+// A host's slot on the button's text-hidden notice: it reaches the acting
+// host as a call of its own, so a row can act inside it.
+class TextHiddenSlot : public QObject {
+    Q_OBJECT
+public:
+    explicit TextHiddenSlot(CallJournal* j)
+        : journal(j) {}
+public slots:
+    void textHiddenStateChanged(bool hidden) {
+        journal->reached(QStringLiteral("Host::textHiddenStateChanged %1").arg(hidden));
+    }
+
+private:
+    CallJournal* journal;
+};
+
+// A toolbar width no button of the module fits in with its text.
+constexpr int kNarrow = 30;
 
 const char kClickEvent[] = "nuo_cooperationarea_sync_clickonbtn2022";
 
@@ -138,6 +171,9 @@ private:
     void prepare(ButtonWindow& w, const QString& path, int major, int minor, bool dirty);
     // Makes the host reach the row's call.
     void trigger(ButtonWindow& w, Reach reach, const QString& path);
+    // Another text on the button, one it has not been sized for: its width
+    // must be worked out anew, and the host is told of it.
+    static void changeText(ButtonWindow& w, const QString& text = QStringLiteral("W"));
     // The module still works: a new window hears of its file.
     void moduleStillServes();
 
@@ -176,12 +212,15 @@ void TestLifetime::exportsCalledOutOfOrder() {
 
 void TestLifetime::init() {
     hostplatform::setProfile(QJsonObject{{QStringLiteral("dpiScale"), 1.0}});
+    resetStartupGraceForTesting();
+    setStartupClockForTesting(readStartupClock);
     host = std::make_unique<ActingHost>();
     QVERIFY(initZizuredarAzar());
     setControls(host.get());
 }
 
 void TestLifetime::cleanup() {
+    hostplatform::actInside(QString(), nullptr);
     setControls(nullptr);
     host.reset();
 }
@@ -378,6 +417,41 @@ void TestLifetime::deletedInsideHostCall_data() {
         Reach::PressAction, Major::Synced)
         << int(Minor::None) << false << false << false
         << QStringList{release, viewAsked, isLocked} << true;
+    row("factory: display notice after binding", "ButtonView::notify displayStateChanged#2",
+        Reach::Build, Major::None)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("toast: isPromptSuppressed", "NuoliteCommon::isPromptSuppressed", Reach::Toast,
+        Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("toast: findMainWindow", "KApplication::findMainWindow", Reach::Toast, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("toast: isOperable", "KMainWindow::isOperable", Reach::Toast, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("push: the state's icon", "KDrawHelper::loadIcon", Reach::Push, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("re-show: the state's icon", "KDrawHelper::loadIcon", Reach::Reshow, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("re-show: display notice", "ButtonView::notify displayStateChanged", Reach::Reshow,
+        Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("space level: display notice of the new width", "ButtonView::notify displayStateChanged",
+        Reach::SpaceLevel, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("space level: button view for the display notice", "PanelControl::buttonView",
+        Reach::SpaceLevel, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("space level: text-hidden notice", "Host::textHiddenStateChanged", Reach::SpaceLevel,
+        Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("shrinking: display notice of the new width", "ButtonView::notify displayStateChanged",
+        Reach::Shrink, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("expanding: display notice of the new width", "ButtonView::notify displayStateChanged",
+        Reach::Expand, Major::Conflict)
+        << int(Minor::None) << false << false << false << unchecked << false;
+    row("enable-state event: blockingFlowCount", "CoreApplication::blockingFlowCount",
+        Reach::EnableEvent, Major::Synced)
+        << int(Minor::None) << false << false << false << unchecked << false;
     // clang-format on
 }
 
@@ -413,7 +487,39 @@ void TestLifetime::trigger(ButtonWindow& w, Reach reach, const QString& path) {
     case Reach::Build:
         QCOMPARE(w.makeButton(), nullptr);
         return;
+    case Reach::Toast:
+        startupClock += 60000;
+        receiver()->updateCloudState(path, cloud(Major::NetworkFailure), {});
+        return;
+    case Reach::Reshow: {
+        QFont smaller = w.button->font();
+        smaller.setPointSizeF(smaller.pointSizeF() / 2);
+        w.button->setFont(smaller);
+        return;
     }
+    case Reach::SpaceLevel:
+        changeText(w);
+        emit w.toolbar->spaceLevelChanged(1);
+        return;
+    case Reach::Shrink:
+        changeText(w);
+        w.toolbar->resize(kNarrow, w.toolbar->height());
+        return;
+    case Reach::Expand:
+        // Wider than the short text it was sized for in the narrow toolbar.
+        changeText(w, QString(40, QLatin1Char('W')));
+        w.toolbar->resize(w.window->width(), w.toolbar->height());
+        return;
+    case Reach::EnableEvent: {
+        QEvent enableState(QEvent::Type(0x8002));
+        QCoreApplication::sendEvent(w.button, &enableState);
+        return;
+    }
+    }
+}
+
+void TestLifetime::changeText(ButtonWindow& w, const QString& text) {
+    w.toolButton()->setText(text);
 }
 
 // The host deletes the button inside one of its calls: the module touches
@@ -439,9 +545,29 @@ void TestLifetime::deletedInsideHostCall() {
         QVERIFY(w.show());
     else
         prepare(w, path, major, minor, dirty);
+    if (reach == Reach::Expand) {
+        // Narrowed, the toolbar has the button shrink and give up its text;
+        // asked for its preferred size again, the button shows a short text
+        // in the narrow toolbar, ready to expand.
+        w.toolbar->resize(kNarrow, w.toolbar->height());
+        changeText(w);
+        QVERIFY(QMetaObject::invokeMethod(w.button, "onRequestAdjustToSizeHint"));
+        QCoreApplication::processEvents();
+    }
+    TextHiddenSlot textHiddenSlot(&host->journal);
+    if (w.button)
+        QObject::connect(w.button, SIGNAL(textHiddenStateChanged(bool)), &textHiddenSlot,
+                         SLOT(textHiddenStateChanged(bool)));
     // The button the host last heard of: the window's, or the one the
-    // factory is building.
-    host->arm(call, [this] { delete host->panel.lastButton.data(); });
+    // factory is building. The call is one of the controls' or, for the
+    // host's application and its libraries, one of the stand-in's.
+    bool acted = false;
+    const auto deleteButton = [this, &acted] {
+        acted = true;
+        delete host->panel.lastButton.data();
+    };
+    host->arm(call, deleteButton);
+    hostplatform::actInside(call, deleteButton);
     QPointer<QWidget> button = w.button;
     host->journal.clear();
     hostplatform::clearDcJournal();
@@ -451,7 +577,7 @@ void TestLifetime::deletedInsideHostCall() {
     w.window->repaint();
 
     const QStringList& calls = host->journal.calls;
-    QVERIFY2(host->fired(), qPrintable(calls.join(QStringLiteral(", "))));
+    QVERIFY2(acted, qPrintable(calls.join(QStringLiteral(", "))));
     QVERIFY(!button && !w.button);
     QVERIFY(w.toolbar->findChildren<QToolButton*>().isEmpty());
     QCOMPARE(host->journal.count(QStringLiteral("PanelControl::releaseButton")), 1);

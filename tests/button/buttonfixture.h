@@ -217,6 +217,13 @@ inline KCAStateInfo cloudState(int assist, int major, int minor, int lockType = 
     return s;
 }
 
+// The same state as the host pushes it, as the "cloudState" object.
+inline QJsonObject cloudStateJson(int assist, int major, int minor) {
+    return QJsonObject{{QStringLiteral("assistState"), assist},
+                       {QStringLiteral("majorState"), major},
+                       {QStringLiteral("minorState"), minor}};
+}
+
 inline KCAStateRelatedItemInfo fileItem(const QString& path,
                                         const QString& fileId = QStringLiteral("f1")) {
     KCAStateRelatedItemInfo item;

@@ -258,9 +258,7 @@ void TestFileStateButtonAccess::activationDispatchesAsLeftClick() {
     QFETCH(int, dispatches);
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 6},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Synced, Minor::None));
     host->journal.clear();
     hostplatform::clearDcJournal();
 
@@ -299,9 +297,7 @@ void TestFileStateButtonAccess::guardsHoldForEveryActivation() {
         QCoreApplication::sendEvent(button, &hostEnable);
         QVERIFY(!button->isEnabled());
     }
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 6},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Synced, Minor::None));
     host->journal.clear();
     hostplatform::clearDcJournal();
 
@@ -391,9 +387,7 @@ void TestFileStateButtonAccess::focusPolicyIsTheHostButtons() {
 void TestFileStateButtonAccess::keyboardFocusDrawsStyleFrame() {
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 7},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None));
     document->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), document);
     const QImage unfocused = button->grab().toImage();
@@ -426,15 +420,10 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
 
     const QDateTime when = QDateTime::currentDateTime().addSecs(-60);
     const QString seconds = QString::number(when.toSecsSinceEpoch());
-    auto cloud = [](int a, int m, int n) {
-        return QJsonObject{{QStringLiteral("assistState"), a},
-                           {QStringLiteral("majorState"), m},
-                           {QStringLiteral("minorState"), n}};
-    };
     QTest::newRow("synced, with its time")
         << QJsonObject{{QStringLiteral("newCloudVersionTime"), seconds}}
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::Synced, Minor::None)}}
+                        cloudStateJson(Assist::Established, Major::Synced, Minor::None)}}
         << QStringLiteral("%1 Update").arg(when.toString(QStringLiteral("hh:mm")))
         << Described + QStringLiteral("\nLast cloud update: %1 at %2")
                            .arg(English.toString(when.date(), QStringLiteral("dddd, MMMM d, yyyy")),
@@ -442,12 +431,12 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::newRow("synced, time unknown")
         << QJsonObject{{QStringLiteral("newCloudVersionTime"), QStringLiteral("4294967295")}}
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::Synced, Minor::None)}}
+                        cloudStateJson(Assist::Established, Major::Synced, Minor::None)}}
         << QStringLiteral("Updated") << Described;
     QTest::newRow("locked: holder and device")
         << QJsonObject()
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::Synced, Minor::None)},
+                        cloudStateJson(Assist::Established, Major::Synced, Minor::None)},
                        {QStringLiteral("lockInfo"),
                         QJsonObject{{QStringLiteral("lockType"), 1},
                                     {QStringLiteral("lockUserId"), QStringLiteral("alice")},
@@ -457,7 +446,7 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
     QTest::newRow("co-edited: only the device known")
         << QJsonObject()
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::Connecting, Minor::None)},
+                        cloudStateJson(Assist::Established, Major::Connecting, Minor::None)},
                        {QStringLiteral("lockInfo"),
                         QJsonObject{{QStringLiteral("lockType"), 2},
                                     {QStringLiteral("lockDevName"), QStringLiteral("Tablet İ")}}}}
@@ -466,14 +455,15 @@ void TestFileStateButtonAccess::descriptionCarriesStateDetail_data() {
         << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("The cloud space is read-only")},
                        {QStringLiteral("errCode"), 507}}
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::UpdateFailedUploading, Minor::None)}}
+                        cloudStateJson(Assist::Established, Major::UpdateFailedUploading,
+                                       Minor::None)}}
         << QStringLiteral("Update Failed")
         << Described + QStringLiteral("\nFailure: The cloud space is read-only\nError code 507");
     QTest::newRow("no failure detail outside an error")
         << QJsonObject{{QStringLiteral("errMsg"), QStringLiteral("stale")},
                        {QStringLiteral("errCode"), 3}}
         << QJsonObject{{QStringLiteral("cloudState"),
-                        cloud(Assist::Established, Major::NewerVersion, Minor::None)}}
+                        cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None)}}
         << QStringLiteral("Has New Version") << Described;
 }
 
@@ -519,10 +509,8 @@ void TestFileStateButtonAccess::descriptionTimeIsSpeakable() {
     const QDateTime when(QDate(2026, 12, 25), QTime(11, 5, 0));
     pushState(QJsonObject{{QStringLiteral("newCloudVersionTime"),
                            QString::number(when.toSecsSinceEpoch())}},
-              QJsonObject{
-                  {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
-                                                             {QStringLiteral("majorState"), 6},
-                                                             {QStringLiteral("minorState"), 0}}}});
+              QJsonObject{{QStringLiteral("cloudState"),
+                           cloudStateJson(Assist::Established, Major::Synced, Minor::None)}});
     QLocale::setDefault(before);
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
              Described + QStringLiteral("\nLast cloud update: ") + line);
@@ -536,14 +524,11 @@ void TestFileStateButtonAccess::descriptionTimeFollowsValueLocaleAndWording() {
     showAndActivate();
     const QDateTime first = QDateTime::currentDateTime().addDays(-3);
     const QDateTime second = first.addSecs(-7200);
-    const QJsonObject synced{
-        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
-                                                   {QStringLiteral("majorState"), 6},
-                                                   {QStringLiteral("minorState"), 0}}}};
+    const QJsonObject synced{{QStringLiteral("cloudState"),
+                              cloudStateJson(Assist::Established, Major::Synced, Minor::None)}};
     const QJsonObject newer{
-        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
-                                                   {QStringLiteral("majorState"), 7},
-                                                   {QStringLiteral("minorState"), 0}}}};
+        {QStringLiteral("cloudState"),
+         cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None)}};
     auto timeOf = [](const QDateTime& when) {
         return QJsonObject{
             {QStringLiteral("newCloudVersionTime"), QString::number(when.toSecsSinceEpoch())}};
@@ -594,9 +579,8 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
              Described);
     AccessibilityRecorder recorder;
     const QJsonObject locked{
-        {QStringLiteral("cloudState"), QJsonObject{{QStringLiteral("assistState"), 2},
-                                                   {QStringLiteral("majorState"), 6},
-                                                   {QStringLiteral("minorState"), 0}}},
+        {QStringLiteral("cloudState"),
+         cloudStateJson(Assist::Established, Major::Synced, Minor::None)},
         {QStringLiteral("lockInfo"),
          QJsonObject{{QStringLiteral("lockType"), 1},
                      {QStringLiteral("lockUserId"), QStringLiteral("alice")}}}};
@@ -621,17 +605,13 @@ void TestFileStateButtonAccess::descriptionFollowsStateOnce() {
 void TestFileStateButtonAccess::ownToolTipIsDescription() {
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 7},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
 
     button->setToolTip(QStringLiteral("A newer version is in the cloud"));
     QCOMPARE(iface->text(QAccessible::Description),
              QStringLiteral("A newer version is in the cloud"));
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 10},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Conflict, Minor::None));
     QCOMPARE(iface->text(QAccessible::Description),
              QStringLiteral("A newer version is in the cloud"));
 
@@ -667,9 +647,7 @@ void TestFileStateButtonAccess::noStateLeavesButtonWithoutName() {
     nameless.removeDuplicates();
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.mid(0, 5).join(QStringLiteral(", "))));
 
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 2},
-                     {QStringLiteral("minorState"), 203}});
+    push(cloudStateJson(Assist::Established, Major::AccessFailure, 203));
     QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
              QStringLiteral("Connection failure"));
 }
@@ -696,16 +674,12 @@ TestFileStateButtonAccess::announcements(const AccessibilityRecorder& recorder) 
 void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 7},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None));
     focusButton();
     QCoreApplication::processEvents();
     AccessibilityRecorder recorder;
 
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 10},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Conflict, Minor::None));
     QCOMPARE(announcements(recorder).size(), 0);
     QCoreApplication::processEvents();
     QList<AccessibleEventRecord> told = announcements(recorder);
@@ -719,28 +693,18 @@ void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
     QCOMPARE(notice->parent()->object(), button.data());
 
     recorder.clear();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 13},
-                     {QStringLiteral("minorState"), 0}});
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 6},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Uploading, Minor::None));
+    push(cloudStateJson(Assist::Established, Major::Synced, Minor::None));
     QCoreApplication::processEvents();
     told = announcements(recorder);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Updated"));
 
     recorder.clear();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 13},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Uploading, Minor::None));
     QCoreApplication::processEvents();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 14},
-                     {QStringLiteral("minorState"), 0}});
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 14},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::DownloadWaiting, Minor::None));
+    push(cloudStateJson(Assist::Established, Major::DownloadWaiting, Minor::None));
     QCoreApplication::processEvents();
     told = announcements(recorder);
     QCOMPARE(told.size(), 1);
@@ -752,16 +716,12 @@ void TestFileStateButtonAccess::focusedChangeIsAnnouncedOnce() {
 void TestFileStateButtonAccess::announcementNeedsTheFocus() {
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 7},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None));
     document->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), document);
     AccessibilityRecorder recorder;
 
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 10},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Conflict, Minor::None));
     QCoreApplication::processEvents();
     QCOMPARE(announcements(recorder).size(), 0);
     QCOMPARE(recorder.namesAnnounced(button), QStringList{QStringLiteral("Is In Conflict")});
@@ -772,9 +732,7 @@ void TestFileStateButtonAccess::announcementNeedsTheFocus() {
 void TestFileStateButtonAccess::toastSaysTheChangeThatRaisedIt() {
     build();
     showAndActivate();
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 7},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None));
     focusButton();
     QCoreApplication::processEvents();
     AccessibilityRecorder recorder;
@@ -792,13 +750,9 @@ void TestFileStateButtonAccess::toastSaysTheChangeThatRaisedIt() {
 
 // The connection is lost after the start-up grace: the road a user meets.
 KLiteToastWidget* TestFileStateButtonAccess::raiseConnectionToast() {
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 6},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::Synced, Minor::None));
     fakeNow += 20000;
-    push(QJsonObject{{QStringLiteral("assistState"), 2},
-                     {QStringLiteral("majorState"), 1},
-                     {QStringLiteral("minorState"), 0}});
+    push(cloudStateJson(Assist::Established, Major::NetworkFailure, Minor::None));
     const QList<KLiteToastWidget*> toasts = window->findChildren<KLiteToastWidget*>();
     return toasts.size() == 1 ? toasts.first() : nullptr;
 }

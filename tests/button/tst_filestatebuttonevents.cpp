@@ -24,12 +24,6 @@ namespace {
 
 const QString filePath = QStringLiteral("c:\\docs\\a.docx");
 
-QJsonObject cloudStateJson(int assist, int major, int minor) {
-    return QJsonObject{{QStringLiteral("assistState"), assist},
-                       {QStringLiteral("majorState"), major},
-                       {QStringLiteral("minorState"), minor}};
-}
-
 // Sees the events that go on to the tool button's own handling: Qt hands an
 // event of a user type that arrives there to customEvent.
 class PassedOnSeeingButton : public KCAFileStateButton {

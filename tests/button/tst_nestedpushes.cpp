@@ -21,12 +21,6 @@ IKCANotifyReceiverProxy* receiver() {
     return KCAOptControl::instance()->notifyReceiver();
 }
 
-QJsonObject cloud(int major) {
-    return {{QStringLiteral("assistState"), 2},
-            {QStringLiteral("majorState"), major},
-            {QStringLiteral("minorState"), 0}};
-}
-
 // A document window's button with a stand-in for the host's observer, which
 // hears each change after the button has shown it.
 struct Window {
@@ -43,7 +37,9 @@ struct Window {
         receiver()->updateStateMgrInfo(
             button, path,
             {{QStringLiteral("filePath"), path}, {QStringLiteral("fileId"), QStringLiteral("f-1")}},
-            {{QStringLiteral("cloudState"), cloud(6)}}, {});
+            {{QStringLiteral("cloudState"),
+              cloudStateJson(Assist::Established, Major::Synced, Minor::None)}},
+            {});
     }
 
     std::unique_ptr<QWidget> parent;
@@ -86,10 +82,12 @@ void TestNestedPushes::everyButtonEndsOnTheLastState() {
     // Hearing the upload, the observer learns that a newer version exists.
     windows.at(std::size_t(pusher))->onHeard = [path](int major) {
         if (major == 13)
-            receiver()->updateCloudState(path, cloud(7), {});
+            receiver()->updateCloudState(
+                path, cloudStateJson(Assist::Established, Major::NewerVersion, Minor::None), {});
     };
 
-    receiver()->updateCloudState(path, cloud(13), {});
+    receiver()->updateCloudState(
+        path, cloudStateJson(Assist::Established, Major::Uploading, Minor::None), {});
 
     for (auto& window : windows) {
         QCOMPARE(window->heard, QList<int>({13, 7}));
